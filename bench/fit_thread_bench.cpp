@@ -1,21 +1,17 @@
 // The 4-parameter fit of the one-layer model started as the operator starts it: the model built
-// into an engine main window's own lists, the window's start, the fit thread's simplex (the
-// window's tolerance, 1e-5) with its passes handed to the GUI thread a slice at a time, which serves
-// events until the thread has ended. Once with the window updates skipped during the fit, once with them on;
-// "fit_4_parameters_engine" is the same fit run directly, without a thread, by a simplex of its
-// own. "fit_4_parameters_search_on_gui_thread" runs the fit thread's search on the GUI thread
-// itself, where every call runs directly: what the search costs without its hand-overs (its GUI
-// thread asks for the same short time slices as during a fit, since the search object brings its
-// hand-over along). Timed by
-// the wall clock, since the work is shared between the two threads. The search here (the window's,
-// from 1 % steps, deviations in single precision, converged when the vertices' deviations agree)
-// takes other steps than the direct fit's simplex: "per_evaluation" compares the two. On the model's
-// own data its deviations fall towards 0 and never agree within the tolerance, so it goes on until
-// its vertices lie at neighbouring single-precision values; with "noise" 1 the measured data carry
-// the noise of a spectrometer (0.1 % of each value, the same in every run) and the search stops
-// where the deviations agree. With "busy" 1 as many threads as the machine has cores compute
-// beside the fit all the time, for the fit thread and the search on the GUI thread alike: the
-// hand-over on a machine whose cores are all taken.
+// into an engine main window's own lists, the window's start, the fit's simplex (the window's
+// tolerance, 1e-5) resumed by the event loop a slice at a time until it has ended. Once with the
+// window updates skipped during the fit, once with them on; "fit_4_parameters_engine" is the same
+// fit run directly by a simplex of its own. "fit_4_parameters_search_on_gui_thread" runs the fit's
+// search at once, without returning to the event loop between slices: what the search costs
+// without being resumed. Timed by the wall clock. The search here (the window's, from 1 % steps,
+// deviations in single precision, converged when the vertices' deviations agree) takes other steps
+// than the direct fit's simplex: "per_evaluation" compares the two. On the model's own data its
+// deviations fall towards 0 and never agree within the tolerance, so it goes on until its vertices
+// lie at neighbouring single-precision values; with "noise" 1 the measured data carry the noise of
+// a spectrometer (0.1 % of each value, the same in every run) and the search stops where the
+// deviations agree. With "busy" 1 as many threads as the machine has cores compute beside the fit
+// all the time, for the started fit and the search run at once alike.
 #include "bench/bench_application.h"
 #include "bench/busy_threads.h"
 #include "bench/one_layer_model.h"
@@ -35,24 +31,22 @@
 
 namespace {
 
-// Starts one fit through the window and serves events until its thread has ended.
+// Starts one fit through the window and serves events until it has ended.
 void run_fit(TKELDO_98_main& window)
 {
     window.start();
     while (window.my_fit && !window.my_fit->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    if (window.my_fit)
-        window.my_fit->wait();
 }
 
-// The search of the fit thread, run by the GUI thread as the thread's body.
+// The search of the fit, run at once.
 class search_on_gui_thread : public fit_routine {
 public:
     using fit_routine::fit_routine;
     using fit_routine::Execute;
 };
 
-// Prepares a fit as the window's start does and runs its search on the GUI thread.
+// Prepares a fit as the window's start does and runs its search at once.
 void run_search_on_gui_thread(TKELDO_98_main& window)
 {
     window.fitting_flag = true;

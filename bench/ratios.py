@@ -7,8 +7,8 @@ Each line: the entry's median real time divided by its reference's (the medians 
 when the run repeated them, else the single times), the same for their processor times, and the
 entries with their real times. On a busy machine a single-threaded kernel's real time includes the
 time other processes held its core, which may differ between the entry and its reference; its
-processor time does not. The fit thread's entries share their work between two threads and are
-timed by the wall clock: for them the real times count. Pairs whose entries the run left out are
+processor time does not. The fit's entries are timed by the wall clock, with the event loop's turns
+between the slices of the fit: for them the real times count. Pairs whose entries the run left out are
 skipped. Run the benchmarks with --benchmark_enable_random_interleaving=true so that a change of the
 machine's load falls on an entry and its reference alike.
 """

@@ -101,7 +101,7 @@ void TKELDO_98_main::global_start()
 
 void TKELDO_98_main::start()
 {
-    // A thread that has ended its fit may still be returning; it counts as running until then.
+    // A fit that has ended may still be returning from its last step; it counts as running until then.
     if (fitting_flag || fit_parameters->no_items() == 0 || (my_fit && my_fit->isRunning()))
         return;
     if (study_running && refused_during_fit())
@@ -117,9 +117,9 @@ void TKELDO_98_main::start()
         fit_work->hold(the_spectra->item(i));
     fit_parameters->prefit();
     auto* fit = new fit_routine(*this);
-    connect(fit, &QThread::finished, fit, &QObject::deleteLater);
+    connect(fit, &fit_routine::finished, fit, &QObject::deleteLater);
     // A later fit may have announced itself before this one's end arrives.
-    connect(fit, &QThread::finished, this, [this, work = fit_work.get()] {
+    connect(fit, &fit_routine::finished, this, [this, work = fit_work.get()] {
         if (fit_work.get() == work)
             fit_work.reset();
     });
@@ -128,7 +128,7 @@ void TKELDO_98_main::start()
     update_data();
     smallest_deviation = fit_deviation();
     the_clock->start();
-    fit->start(QThread::HighestPriority);
+    fit->start();
 }
 
 void TKELDO_98_main::stop()
@@ -188,21 +188,18 @@ void TKELDO_98_main::stop_fit_and_wait()
     if (!my_fit)
         return;
     my_fit->request_termination();
-    // From events served inside one of the thread's calls the thread ends only after this returns;
-    // it is waited for where the window is freed.
-    if (my_fit->in_call())
+    // From events served inside one of the fit's steps the fit ends after this has returned, at the
+    // end of the step's pass.
+    if (my_fit->in_step())
         return;
     {
-        // The thread hands its last calls over until it ends; the fit's objects stay meanwhile.
+        // The event loop runs the fit's last pass and its end; the fit's objects stay meanwhile.
         const running_work ending(QStringLiteral("the end of the fit"),
                                   fit_parameters ? fit_parameters->held_by_a_fit() : std::vector<const void*>{});
         while (my_fit && !my_fit->isFinished())
             Delay(1, ending);
     }
-    if (my_fit) {
-        my_fit->wait();
-        delete my_fit.data();
-    }
+    delete my_fit.data();
 }
 
 void TKELDO_98_main::fit_stop_reason(const QString& reason)

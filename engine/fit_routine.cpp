@@ -18,7 +18,7 @@
 #include <limits>
 #include <vector>
 
-fit_routine::fit_routine(TKELDO_98_main& window) : QThread(&window), keldo(window), ftol(window.tolerance) {}
+fit_routine::fit_routine(TKELDO_98_main& window) : QObject(&window), keldo(window), ftol(window.tolerance) {}
 
 void fit_routine::set_start_values(Tfit_parameter_list& parameters)
 {
@@ -33,63 +33,70 @@ void fit_routine::set_start_values(Tfit_parameter_list& parameters)
     }
 }
 
-template <class Call>
-void fit_routine::on_main_thread(Call call)
+void fit_routine::start()
 {
-    if (QThread::currentThread() == keldo.thread())
-        call();
-    else
-        hand_over.run(call);
+    phase = phase_running;
+    QMetaObject::invokeMethod(this, [this] { resume(); }, Qt::QueuedConnection);
+}
+
+void fit_routine::resume()
+{
+    stepping = true;
+    const bool ended = run_until(std::chrono::steady_clock::now() + slice);
+    stepping = false;
+    if (!ended) {
+        // Posted behind the events that wait, which the event loop serves first.
+        QMetaObject::invokeMethod(this, [this] { resume(); }, Qt::QueuedConnection);
+        return;
+    }
+    phase = phase_finished;
+    emit finished();
 }
 
 void fit_routine::Execute()
 {
-    // The opening (first plot, grid fits, simplex), the passes and the ending each take as few
-    // hand-overs as they can: on a busy machine every hand-over may wait for the scheduler.
-    bool prepared = false;
-    on_main_thread([this, &prepared] {
-        keldo.update_plot();
-        no_of_trials = keldo.fit_parameters->do_all_grid_fits();
-        prepared = downhill_simplex_initialize();
-        if (prepared) {
-            fitting_on();
-            return;
-        }
-        show_message(QStringLiteral("Preparation of fitting routine failed!"));
-        keldo.fitting_flag = false;
-        // Start reads "Start" again and a sequence of sets goes no further.
-        keldo.global_stop();
-    });
-    if (!prepared) {
-        hand_over.finish();
-        return;
-    }
-    pass_state state;
-    bool passes_ended = false;
-    // Each call carries the passes of one of the hand-over's serving slices, so that the fit costs
-    // the threads one hand-over per slice rather than one per iteration; the GUI thread serves its
-    // events between the calls, and within them after each evaluation when the window updates.
-    // The call whose passes end also ends the fit.
-    while (!passes_ended)
-        on_main_thread([this, &state, &passes_ended] {
-            const auto slice_end = std::chrono::steady_clock::now() + gui_hand_over::serving_slice;
-            do
-                passes_ended = pass(state);
-            while (!passes_ended && std::chrono::steady_clock::now() < slice_end);
-            if (passes_ended)
-                end_fit(state);
-        });
-    hand_over.finish();
+    run_until(std::chrono::steady_clock::time_point::max());
 }
 
-void fit_routine::end_fit(const pass_state& state)
+bool fit_routine::run_until(std::chrono::steady_clock::time_point end)
+{
+    if (!opened) {
+        opened = true;
+        if (!open())
+            return true;
+    }
+    bool passes_ended = false;
+    do
+        passes_ended = pass();
+    while (!passes_ended && std::chrono::steady_clock::now() < end);
+    if (passes_ended)
+        end_fit();
+    return passes_ended;
+}
+
+bool fit_routine::open()
+{
+    keldo.update_plot();
+    no_of_trials = keldo.fit_parameters->do_all_grid_fits();
+    if (downhill_simplex_initialize()) {
+        fitting_on();
+        return true;
+    }
+    show_message(QStringLiteral("Preparation of fitting routine failed!"));
+    keldo.fitting_flag = false;
+    // Start reads "Start" again and a sequence of sets goes no further.
+    keldo.global_stop();
+    return false;
+}
+
+void fit_routine::end_fit()
 {
     stop_reason.clear();
     if (terminated)
         stop_reason = QStringLiteral("User");
-    if (state.converged)
+    if (converged)
         stop_reason = QStringLiteral("KELDO");
-    if (state.timed_out)
+    if (timed_out)
         stop_reason = QStringLiteral("Timeout");
     if (deviation_reached_now)
         stop_reason = QStringLiteral("Deviation");
@@ -100,28 +107,28 @@ void fit_routine::end_fit(const pass_state& state)
     fitting_off();
 }
 
-bool fit_routine::pass(pass_state& state)
+bool fit_routine::pass()
 {
     update_keldo_view();
     const int32_t restarts = keldo.no_fit_restarts;
     if (downhill_finished && !deviation_not_finite) {
-        if (state.restart < restarts + 1) {
+        if (restart < restarts + 1) {
             keldo.the_clock->stop();
             keldo.the_clock->start();
             deviation1 = keldo.smallest_deviation;
             downhill_simplex_initialize();
-            ++state.restart;
+            ++restart;
         } else if (deviation1 == smallest_deviation_now) {
-            state.converged = true;
+            converged = true;
         } else {
             deviation1 = smallest_deviation_now;
-            state.converged = false;
+            converged = false;
         }
     }
-    state.timed_out = timed_out_now;
+    timed_out = timed_out_now;
     const bool max_iterations_reached = max_no_of_trials >= 1 && no_of_trials >= max_no_of_trials;
-    return state.timed_out || terminated || state.converged || deviation_reached_now || max_iterations_reached ||
-           deviation_not_finite || state.restart == restarts + 2;
+    return timed_out || terminated || converged || deviation_reached_now || max_iterations_reached ||
+           deviation_not_finite || restart == restarts + 2;
 }
 
 void fit_routine::update_keldo_view()
@@ -137,7 +144,7 @@ void fit_routine::update_keldo_view()
             keldo.update_plot();
         show_status();
     }
-    // The stop tests read the window here, on the GUI thread.
+    // The readings of the window the stop tests take after the pass.
     smallest_deviation_now = keldo.smallest_deviation;
     timed_out_now = keldo.time_threshold > 0.001f && keldo.the_clock->time_in_secs() > keldo.time_threshold;
     deviation_reached_now = keldo.smallest_deviation < keldo.deviation_threshold;
@@ -315,7 +322,7 @@ void fit_routine::one_iteration_more()
 float fit_routine::downhill_simplex_f(float* vector)
 {
     std::copy(vector + 1, vector + 1 + ndim, this_vec.begin() + 1);
-    on_main_thread([this] { compute_downhill_simplex_f(); });
+    compute_downhill_simplex_f();
     std::copy(this_vec.begin() + 1, this_vec.begin() + 1 + ndim, vector + 1);
     ++no_of_trials;
     // A deviation that is not a number ranks worse than any finite one.
@@ -357,8 +364,8 @@ void fit_routine::compute_downhill_simplex_f()
     }
     keldo.update_data();
     function_value = keldo.fit_deviation();
-    // With the window updates skipped the events wait for the hand-overs between iterations, where
-    // the GUI thread serves them anyway.
+    // With the window updates skipped the events wait for the end of the step, after which the
+    // event loop serves them anyway.
     if (!keldo.skip_window_update_during_fit)
         QCoreApplication::processEvents();
 }
@@ -366,13 +373,11 @@ void fit_routine::compute_downhill_simplex_f()
 void fit_routine::downhill_simplex_finalization()
 {
     downhill_simplex_f(p[size_t(ilo)].data());
-    on_main_thread([this] {
-        // The final plot shows the deviation at the best point; an improvement's status would be late.
-        status_to_show = false;
-        keldo.fitting_flag = false;
-        keldo.update_data();
-        keldo.update_plot();
-    });
+    // The final plot shows the deviation at the best point; an improvement's status would be late.
+    status_to_show = false;
+    keldo.fitting_flag = false;
+    keldo.update_data();
+    keldo.update_plot();
 }
 
 QString fit_routine::updates_text(int32_t trials, const QString& time_text, float average_time)

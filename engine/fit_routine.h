@@ -1,37 +1,37 @@
 #pragma once
 
-// The fit thread: a downhill-simplex search (reflection 1, expansion 2, contraction and shrinking
-// 1/2) over the optimised fit parameters of an engine main window. The thread only paces the
-// search; every access to the model, the fit parameters, the window and its controls (the first
-// plot, the grid fits, each initialisation with its start evaluations, the passes with their
-// iterations, evaluations and stop tests, the stop reason, the final evaluation, the status texts
-// and messages) is handed to the GUI thread, and the thread waits for it. One hand-over carries
-// the passes of up to one serving slice of the hand-over (each pass one iteration and the stop
-// tests, which end the passes after the pass that fires them), so the GUI thread goes back to its
-// event loop between slices and the threads change hands once per slice, not per iteration.
-// Called on the GUI thread, an evaluation runs directly.
+// The fit: a downhill-simplex search (reflection 1, expansion 2, contraction and shrinking 1/2)
+// over the optimised fit parameters of an engine main window. It runs on the GUI thread, which owns
+// the model, resumed by its event loop: started, it posts itself its first step, and each step
+// carries the passes (each one iteration and the stop tests, which end the passes after the pass
+// that fires them) of up to one slice and then posts the next, so that paints, timers and menu
+// items are served between slices (and after each evaluation when the window updates) and no other
+// thread is woken for the search. The first step opens the fit (first plot, grid fits, simplex),
+// the step whose pass ends the passes ends it (stop reason, final evaluation and plot, texts).
+// The object answers as a thread does: running from its start until its last step has returned,
+// then finished, which it signals.
 //
 // The simplex and its work vectors are fixed arrays inside the object (rows and columns counted
 // from 1), so the search allocates nothing.
 
-#include "engine/gui_hand_over.h"
-
+#include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <array>
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class TKELDO_98_main;
 class Tfit_parameter_list;
 
-class fit_routine : public QThread {
+class fit_routine : public QObject {
     Q_OBJECT
 
 public:
     // The vertices and parameters the simplex holds; at most one less parameter is optimised.
     static constexpr int32_t simplex_size = 500;
+    // The longest one step runs passes one after the other before the event loop has its turn.
+    static constexpr std::chrono::milliseconds slice{2};
 
     // Created by the window's start: the tolerance taken from the window.
     explicit fit_routine(TKELDO_98_main& window);
@@ -39,11 +39,15 @@ public:
     // The start modes: 6 the low limit, 7 the middle, 8 the high limit, each sent to its target.
     static void set_start_values(Tfit_parameter_list& parameters);
 
+    // Posts the first step; the event loop then resumes the fit until it has ended.
+    void start();
+    bool isRunning() const { return phase == phase_running; }
+    bool isFinished() const { return phase == phase_finished; }
     // Asks the search to end after its current pass.
     void request_termination() { terminated = true; }
-    // Whether the GUI thread is inside one of the thread's calls, serving events from there:
-    // waiting for the thread then would wait for itself.
-    bool in_call() const { return hand_over.in_call(); }
+    // Whether the GUI thread is inside one of the fit's steps, serving events from there: waiting
+    // for the fit to end then would wait for itself.
+    bool in_step() const { return stepping; }
 
     TKELDO_98_main& keldo;
     int32_t no_of_trials = 0;
@@ -62,8 +66,12 @@ public:
     // The number of times the simplex was built.
     int32_t initialisations = 0;
 
+signals:
+    // After the last step, as the fit is finished.
+    void finished();
+
 protected:
-    void run() override { Execute(); }
+    // Runs the whole fit at once, without returning to the event loop between slices.
     virtual void Execute();
     // Takes the status of an improvement (deviation, updates, times, tolerance); its texts are
     // set when the GUI thread next turns its event loop, where they can first be seen, so a search
@@ -80,21 +88,19 @@ protected:
 private:
     using vector_type = std::array<float, simplex_size + 1>;
 
-    // Runs the call on the GUI thread and waits for it.
-    template <class Call>
-    void on_main_thread(Call call);
-    // What the passes carry from one to the next.
-    struct pass_state {
-        int32_t restart = 1;
-        bool converged = false;
-        bool timed_out = false;
-    };
-    // On the GUI thread: one iteration with its restart and convergence bookkeeping, then the stop
-    // tests; whether the passes end.
-    bool pass(pass_state& state);
-    // On the GUI thread, after the last pass: the stop reason, the final evaluation and plot, the
-    // end's texts.
-    void end_fit(const pass_state& state);
+    // One step as the event loop resumes it; posts the next, or signals the end.
+    void resume();
+    // Opens the fit at its first call, then runs passes until they end or the time given has come
+    // (at least one), and ends the fit after the last; whether the fit has ended.
+    bool run_until(std::chrono::steady_clock::time_point end);
+    // The first plot, the grid fits and the simplex; false, with the window told, when the fit
+    // cannot run.
+    bool open();
+    // One iteration with its restart and convergence bookkeeping, then the stop tests; whether the
+    // passes end.
+    bool pass();
+    // After the last pass: the stop reason, the final evaluation and plot, the end's texts.
+    void end_fit();
     bool downhill_simplex_initialize();
     void one_iteration_more();
     bool collapsed() const;
@@ -113,9 +119,16 @@ private:
     vector_type y{}, pbar{}, pr{}, prr{}, this_vec{};
     // The 0-based list positions of the optimised parameters, entries 1 to ndim.
     std::array<int32_t, simplex_size + 1> look_up_table{};
-    std::atomic<bool> terminated{false};
-    gui_hand_over hand_over;
-    // The stop tests' readings of the window, taken on the GUI thread in each pass.
+    enum run_phase { phase_created, phase_running, phase_finished };
+    run_phase phase = phase_created;
+    bool opened = false;
+    bool stepping = false;
+    bool terminated = false;
+    // What the passes carry from one to the next.
+    int32_t restart = 1;
+    bool converged = false;
+    bool timed_out = false;
+    // The stop tests' readings of the window, taken in each pass.
     bool timed_out_now = false, deviation_reached_now = false;
     float smallest_deviation_now = 0.0f;
     // The status last taken by show_status, and whether its texts are still to be set.

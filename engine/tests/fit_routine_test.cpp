@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,14 +77,12 @@ public:
         stop_reason = reason;
         initialisations = my_fit ? my_fit->initialisations : 0;
     }
-    // Starts one fit and serves events until its thread has ended.
+    // Starts one fit and serves events until it has ended.
     void run_fit()
     {
         start();
         while (my_fit && !my_fit->isFinished())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (my_fit)
-            my_fit->wait();
     }
 
     function model;
@@ -395,7 +394,7 @@ TEST_F(fit_routine_test, the_automation_timer_stays_off_while_a_fit_runs)
     EXPECT_FALSE(window->automation_timer_is_on());
 }
 
-TEST_F(fit_routine_test, closing_the_window_during_a_fit_stops_the_thread)
+TEST_F(fit_routine_test, closing_the_window_during_a_fit_ends_the_fit)
 {
     auto window = bowl_window();
     window->tolerance = 0.0f;
@@ -403,17 +402,17 @@ TEST_F(fit_routine_test, closing_the_window_during_a_fit_stops_the_thread)
     const QPointer<fit_routine> fit = window->my_fit;
     ASSERT_NE(fit, nullptr);
     std::atomic<bool> finished = false;
-    QObject::connect(fit, &QThread::finished, fit, [&finished] { finished = true; }, Qt::DirectConnection);
+    QObject::connect(fit, &fit_routine::finished, fit, [&finished] { finished = true; }, Qt::DirectConnection);
     // Running after the connection, its end is seen.
     const bool running = fit->isRunning();
     window.reset();
-    EXPECT_TRUE(!running || finished) << "the fit thread ran to its end before the window went";
-    EXPECT_TRUE(fit.isNull()) << "the window deleted its fit thread";
+    EXPECT_TRUE(!running || finished) << "the fit ran to its end before the window went";
+    EXPECT_TRUE(fit.isNull()) << "the window deleted its fit";
 }
 
-// The window's flag says the fit is over a second before its thread has returned: the sequence
-// waits for the thread, so every step gets its fit.
-TEST_F(fit_routine_test, a_sequence_step_waits_for_the_thread_of_the_step_before)
+// The window's flag says the fit is over a second before its last step has returned: the sequence
+// waits for the fit, so every step gets its own.
+TEST_F(fit_routine_test, a_sequence_step_waits_for_the_fit_of_the_step_before)
 {
     class slow_ending : public function_window {
     public:
@@ -530,8 +529,7 @@ TEST_F(fit_routine_test, closing_the_window_from_events_served_inside_an_evaluat
     EXPECT_LT(window->updates, 40);
 }
 
-// The fit thread's search run by the GUI thread itself, where nothing returns to the event loop
-// between its calls.
+// The fit's search run at once, where nothing returns to the event loop between its slices.
 class search_on_this_thread : public fit_routine {
 public:
     using fit_routine::fit_routine;
@@ -576,10 +574,11 @@ TEST_F(fit_routine_test, events_are_served_after_each_evaluation_unless_window_u
     }
 }
 
-// The thread hands the GUI thread its passes a slice at a time: they are the passes of the search
-// run on the GUI thread itself, the same points evaluated in the same order, the same pass ending
-// them by convergence or by the iteration limit.
-TEST_F(fit_routine_test, the_thread_evaluates_the_points_of_the_search_on_the_gui_thread_in_their_order)
+// Resumed by the event loop a slice at a time, the fit evaluates the points of the search run at
+// once, in the same order, and the same pass ends it, by convergence or by the iteration limit. Its
+// evaluations take long enough for several slices, and without window updates the event loop turns
+// only between slices: events posted by the evaluations are served while the fit runs.
+TEST_F(fit_routine_test, the_fit_resumed_slice_by_slice_evaluates_the_points_of_the_search_run_at_once_in_order)
 {
     for (const int32_t limit : {0, 25}) {
         SCOPED_TRACE(limit);
@@ -587,19 +586,75 @@ TEST_F(fit_routine_test, the_thread_evaluates_the_points_of_the_search_on_the_gu
             auto window = bowl_window();
             window->tolerance = 1e-6f;
             window->max_fit_iterations = limit;
+            window->skip_window_update_during_fit = true;
             return window;
         };
-        auto threaded = prepared();
-        threaded->run_fit();
+        auto sliced = prepared();
+        int32_t served_while_running = 0;
+        sliced->on_update = [&sliced, &served_while_running](int32_t) {
+            std::this_thread::sleep_for(fit_routine::slice / 4);
+            QMetaObject::invokeMethod(
+                sliced.get(),
+                [&sliced, &served_while_running] {
+                    served_while_running += sliced->my_fit && sliced->my_fit->isRunning() ? 1 : 0;
+                },
+                Qt::QueuedConnection);
+        };
+        sliced->run_fit();
         auto here = prepared();
         search_on_this_thread search(*here);
         search.run_here();
-        EXPECT_EQ(threaded->stop_reason, limit > 0 ? QString() : QStringLiteral("KELDO"));
-        EXPECT_EQ(threaded->stop_reason, here->stop_reason);
-        EXPECT_EQ(threaded->fit_iterations, here->fit_iterations);
-        EXPECT_GT(threaded->evaluated.size(), 20u);
-        EXPECT_EQ(threaded->evaluated, here->evaluated);
+        EXPECT_GT(served_while_running, 0);
+        EXPECT_EQ(sliced->stop_reason, limit > 0 ? QString() : QStringLiteral("KELDO"));
+        EXPECT_EQ(sliced->stop_reason, here->stop_reason);
+        EXPECT_EQ(sliced->fit_iterations, here->fit_iterations);
+        EXPECT_GT(sliced->evaluated.size(), 20u);
+        EXPECT_EQ(sliced->evaluated, here->evaluated);
     }
+}
+
+// Between slices the event loop serves timers and posted events (a timer of 1 ms, then an event it
+// posts); a Stop from there ends the fit after the pass that follows (with two parameters one to
+// four evaluations), then the final evaluation and the two updates of the end.
+TEST_F(fit_routine_test, timers_and_posted_events_are_served_between_slices_and_stop_ends_after_the_next_pass)
+{
+    auto window = bowl_window();
+    window->tolerance = 0.0f;
+    window->skip_window_update_during_fit = true;
+    struct served {
+        int32_t updates = -1;
+        bool fit_running = false;
+        bool inside_a_step = true;
+    };
+    served by_timer, posted;
+    const auto note = [&window](served& at) {
+        at.updates = window->updates;
+        at.fit_running = window->my_fit && window->my_fit->isRunning();
+        at.inside_a_step = window->my_fit && window->my_fit->in_step();
+    };
+    window->on_update = [&](int32_t n) {
+        if (n != 20)
+            return;
+        QTimer::singleShot(1, window.get(), [&] {
+            note(by_timer);
+            QMetaObject::invokeMethod(
+                window.get(),
+                [&] {
+                    note(posted);
+                    window->stop();
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    window->run_fit();
+    for (const served& at : {by_timer, posted}) {
+        EXPECT_GE(at.updates, 20);
+        EXPECT_TRUE(at.fit_running);
+        EXPECT_FALSE(at.inside_a_step);
+    }
+    EXPECT_EQ(window->stop_reason, QStringLiteral("User"));
+    EXPECT_GE(window->updates - posted.updates, 1 + 3);
+    EXPECT_LE(window->updates - posted.updates, 4 + 3);
 }
 
 // The search on the GUI thread, comparing at each improvement the texts on show with those the
@@ -712,8 +767,8 @@ TEST_F(fit_routine_test, stop_reaches_a_fit_without_window_updates)
     EXPECT_FALSE(window->global_fitting);
 }
 
-// Without window updates the status of the search shows while the fit thread runs: its texts are
-// set between the slices in which the GUI thread serves the thread.
+// Without window updates the status of the search shows while the fit runs: its texts are set
+// between the slices of the search.
 TEST_F(fit_routine_test, a_fit_without_window_updates_shows_its_status_while_it_runs)
 {
     auto window = shown_demo_fitting_until_stopped_without_window_updates();
