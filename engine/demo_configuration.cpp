@@ -1,6 +1,7 @@
 #include "engine/demo_configuration.h"
 
 #include "engine/keldo_98_main.h"
+#include "fitting/batch_sheets.h"
 #include "fitting/fit_parameter_list.h"
 #include "layers/layer.h"
 #include "layers/layer_controller.h"
@@ -12,6 +13,7 @@
 #include "objects/generic_list.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "views/batch_control_window.h"
 #include "views/views_list.h"
 
 namespace {
@@ -44,6 +46,19 @@ void set_spectrum(TSpectrum_simulation& spectrum, const QString& name, uint8_t t
     spectrum.incidence_angle = angle;
     spectrum.set_range(300.0f, 2500.0f, 221, spec_unit_type::nanometer);
     spectrum.parameters_to_controls();
+}
+
+// The batch window's series saves every measured spectrum as an xy file in demo_series_folder.
+void save_series_in_user_data_folder(Tbatch_control& batch)
+{
+    using namespace batch_sheets;
+    batch.prepare_new_batch();
+    for (int32_t r = 1; r <= batch.n(); ++r) {
+        batch.write_cell_text(input_options_sheet, r + 1, 2, demo_series_folder);
+        batch.write_cell_number(input_options_sheet, r + 1, 3, 2);
+        batch.write_cell_number(input_options_sheet, r + 1, 4, 1);
+        batch.write_cell_text(input_options_sheet, r + 1, 5, QStringLiteral("xy"));
+    }
 }
 
 }  // namespace demo_configuration_unit
@@ -99,6 +114,9 @@ void build_demo_configuration(TKELDO_98_main& window)
     parameters.items.back()->range_min = 50.0f;
     parameters.items.back()->range_max = 120.0f;
     parameters.new_fit_parameter(target_term, materials.count() - 1, 1, -1, 1);
+
+    save_series_in_user_data_folder(*window.the_batch_control);
+    window.save_batch_window = true;
 
     window.views->clear();
     window.views->create_view_of_spectra();

@@ -156,10 +156,11 @@ public:
     // ---- Input spectra ----
     void loadspectra_at(int32_t column);
     // The file of input row r (1-based) of the sample column: full_path_allowed for the file
-    // source of spectra ("-3"), trimmed extension for spectra that are not ellipsometry.
+    // source of spectra ("-3"), trimmed extension for spectra that are not ellipsometry. A path
+    // beginning with user_data_folder_mark starts in the user's data folder.
     QString input_file_name(int32_t r, int32_t column, bool full_path_allowed, bool trim_extension);
-    // The engine acquires, then every spectrum writes its measured data into the sample's file;
-    // false, with the files untouched, when the engine could not acquire, and false when a
+    // The engine acquires, then every spectrum writes its measured data into the sample's file,
+    // whose folder is made when missing; false, with the files untouched, when the engine could not acquire, and false when a
     // spectrum's file could not be written (the writer has said why).
     bool acquire_spectra_at(int32_t column);
     // Acquires every sample column in turn; the series stops at the first column that could not

@@ -20,6 +20,9 @@
 #include "objects/report_window_service.h"
 #include "spectra/ellipsometry.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -76,6 +79,8 @@ QString batch_control::input_file_name(int32_t r, int32_t column, bool full_path
     const QString cell = book.read_cell_text(results_sheet, r + 5, column);
     if (full_path_allowed && path.trimmed() == QLatin1String("-3"))
         return cell;
+    if (path.startsWith(user_data_folder_mark))
+        path.replace(0, user_data_folder_mark.size(), GetRoamingUserAppDataPath());
     if (!path.isEmpty() && !path.endsWith(u'\\') && !path.endsWith(u'/'))
         path += separator_of(path);
     if (!path.contains(u':') && !path.startsWith(u'/'))
@@ -262,8 +267,10 @@ bool batch_control::acquire_spectra_at(int32_t column)
         if (input.kind != input_kind::spectrum)
             continue;
         const auto [format, option] = import_settings(r);
-        saved = input.spectrum->export_original_experiment(input_file_name(r, column, false, false), format, option) &&
-                saved;
+        const QString file = input_file_name(r, column, false, false);
+        // The series' folder is made on its first sample; one that cannot be made is refused by the export.
+        QDir().mkpath(QFileInfo(local_path(file)).absolutePath());
+        saved = input.spectrum->export_original_experiment(file, format, option) && saved;
         smooth(*input.spectrum, r);
     }
     book.select_sheet(results_sheet);

@@ -16,6 +16,9 @@ inline const QString input_spectra_sheet = QStringLiteral("Input spectra");
 inline const QString acquisition_sheet = QStringLiteral("Data acquisition results");
 inline const QString all_files_filter = QStringLiteral("All file types|*.*");
 inline const QString workbook_filter = QStringLiteral("Excel 2007 workbook|*.xlsx|All file types|*.*");
+// A path in "Input options" that begins with this mark lies in the user's data folder, on every
+// machine the configuration is opened on.
+inline const QString user_data_folder_mark = QStringLiteral("%APPDATA%");
 // The first input row of "Results"; input row r (from 1) is row r + 5.
 inline constexpr int first_input_row = 6;
 

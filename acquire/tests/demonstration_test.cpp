@@ -16,10 +16,12 @@
 #include "test_support/scripted_user_dialogs.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "views/batch_control_window.h"
 #include "views/view_elements.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
@@ -171,6 +173,73 @@ TEST_F(demonstration_test, a_recording_dragged_from_the_device_list_onto_a_spect
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("Spectrometer ") + device.name() + QStringLiteral(" (recording ") +
                           device.name_of_spectrum(1) + QStringLiteral(") assigned to spectrum T!")});
+}
+
+// The batch window's "Acquire a series of spectra" of three samples, run from the main window's
+// "Show batch control": every sample's R and T are saved as xy files in the user's data folder,
+// which the series makes, and read back by the batch into the spectra as they were measured.
+TEST_F(demonstration_test, the_batch_series_saves_every_sample_in_the_users_data_folder)
+{
+    const QDir folder(GetRoamingUserAppDataPath() + QStringLiteral("/KELDO/Acquired spectra"));
+    ASSERT_TRUE(!folder.exists() || QDir(folder).removeRecursively());
+    scripted_dialogs().clear();
+    Tkeldo_main_window window;
+    window.FormCreate({shipped_demo_path()});
+    window.show();
+    TSpectrum_simulation& r = *window.the_spectra->spectrum(0);
+    const std::vector<float> model = r.experiment->y_data;
+
+    QAction* show_batch = nullptr;
+    for (QAction* item : window.MainMenu1->findChildren<QAction*>())
+        if (item->text() == QStringLiteral("Show batch control"))
+            show_batch = item;
+    ASSERT_NE(show_batch, nullptr);
+    show_batch->trigger();
+    Tbatch_control& batch = *window.the_batch_control;
+    ASSERT_TRUE(batch.isVisible());
+    QAction* series = nullptr;
+    for (QAction* item : batch.findChildren<QAction*>())
+        if (item->text() == QStringLiteral("Acquire a series of spectra"))
+            series = item;
+    ASSERT_NE(series, nullptr);
+    scripted_dialogs().queue_text(QStringLiteral("3"));
+    scripted_dialogs().queue_text(QStringLiteral("Sample"));
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    scripted_dialogs().queue_text(QStringLiteral("0"));
+    series->trigger();
+
+    const QStringList messages = scripted_dialogs().messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.back(), QStringLiteral("All spectra have been measured!")) << messages.join('|').toStdString();
+    QStringList expected;
+    for (const char* sample : {"Sample00001", "Sample00002", "Sample00003"})
+        for (const char* spectrum : {"_R.xy", "_T.xy"})
+            expected << QLatin1String(sample) + QLatin1String(spectrum);
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), expected);
+
+    // The last sample's file holds R as it stands; each sample is a measurement of its own.
+    const std::vector<float> last = r.experiment->y_data;
+    std::vector<std::vector<float>> read;
+    for (int32_t column = 2; column <= 4; ++column) {
+        SCOPED_TRACE(column);
+        scripted_dialogs().clear();
+        batch.loadspectra_at(column);
+        EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << scripted_dialogs().messages().join('|').toStdString();
+        const Tgeneric_y_field& measured = *r.experiment;
+        EXPECT_EQ(measured.no_points, 221);
+        EXPECT_FLOAT_EQ(measured.min, 300.0f);
+        EXPECT_FLOAT_EQ(measured.max, 2500.0f);
+        ASSERT_EQ(measured.y_data.size(), model.size());
+        double deviation = 0.0;
+        for (size_t i = 0; i < model.size(); ++i)
+            deviation += std::fabs(double(measured.y_data[i]) - double(model[i]));
+        EXPECT_LT(deviation / double(model.size()), 0.03);
+        read.push_back(measured.y_data);
+    }
+    for (size_t i = 0; i < last.size(); ++i)
+        ASSERT_NEAR(read.back()[i], last[i], 1e-5f) << i;
+    EXPECT_NE(read[0], read[1]);
+    EXPECT_NE(read[1], read[2]);
 }
 
 }  // namespace

@@ -208,6 +208,9 @@ TEST_F(batch_control_test, file_names_follow_the_path_table)
         window.write_cell_text(input_options_sheet, 2, 5, QString::fromLatin1(r.extension));
         EXPECT_EQ(window.input_file_name(1, 2, true, true), r.expected) << r.path;
     }
+    // The mark of the user's data folder, wherever that folder is.
+    window.write_cell_text(input_options_sheet, 2, 2, user_data_folder_mark + QStringLiteral("/series"));
+    EXPECT_EQ(window.input_file_name(1, 2, true, true), GetRoamingUserAppDataPath() + QStringLiteral("/series/s1.xy"));
     window.write_cell_text(input_options_sheet, 2, 2, QStringLiteral("-3"));
     EXPECT_EQ(window.input_file_name(1, 2, false, false), "/configurations/-3/s1.xy");
 }
