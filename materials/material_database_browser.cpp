@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -176,7 +177,37 @@ QLabel* value_label(QWidget* parent)
     return label;
 }
 
-// The plot of the preview: its curves scaled into the widget.
+// A step of 1, 2 or 5 times a power of ten that gives about five ticks over the span.
+double round_step(double span)
+{
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double scaled = raw / power;
+    return (scaled < 1.5 ? 1 : scaled < 3.5 ? 2 : scaled < 7.5 ? 5 : 10) * power;
+}
+
+// The values of the multiples of the step from low to high with their labels; a step that is no
+// positive number, or is longer than the span or would give more than 20 ticks, is replaced by a
+// round one.
+std::vector<std::pair<double, QString>> tick_values(double low, double high, double step, int decimals)
+{
+    if (!(step > 0) || (high - low) / step > 20 || (high - low) / step < 1) {
+        step = round_step(high - low);
+        decimals = std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+    }
+    std::vector<std::pair<double, QString>> ticks;
+    const double first = std::ceil(low / step - 1e-9);
+    for (double k = first; k * step <= high + step * 1e-9; ++k) {
+        const double value = k * step;
+        QString label = QString::number(value, 'f', std::clamp(decimals, 0, 6));
+        if (QString::number(0.0, 'f', std::clamp(decimals, 0, 6)) == label.mid(1) && label.startsWith(u'-'))
+            label.remove(0, 1);
+        ticks.emplace_back(value, label);
+    }
+    return ticks;
+}
+
+// The plot of the preview: its curves scaled into the frame, with the ticks and their labels.
 class preview_plot final : public QWidget {
 public:
     explicit preview_plot(TDF_Database& browser) : QWidget(&browser), browser_(browser)
@@ -190,39 +221,41 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        const QRect area = rect().adjusted(50, 10, -10, -30);
+        const TDF_Database::curves curves = browser_.plot_curves();
+        const TDF_Database::plot_layout layout = browser_.preview_layout(curves);
+        const QRect area = layout.frame;
         painter.setPen(Qt::black);
         painter.drawRect(area);
-        const TDF_Database::curves curves = browser_.plot_curves();
-        const bool own = browser_.show_original_graph->isChecked();
         const xy_plotparameter_object& para = browser_.own_grid->plotpara_real;
-        painter.drawText(QRect(area.left(), area.bottom() + 4, area.width(), 20), Qt::AlignHCenter,
-                         own ? QString() : para.x_axis.text + QStringLiteral(" [") + para.x_axis.unit_str + u']');
+        const int line = fontMetrics().height();
+        const bool original = browser_.show_original_graph->isChecked();
+        painter.drawText(QRect(area.left(), area.bottom() + line + 6, area.width(), line), Qt::AlignHCenter,
+                         original ? QString()
+                                  : para.x_axis.text + QStringLiteral(" [") + para.x_axis.unit_str + u']');
         painter.save();
-        painter.translate(12, area.center().y());
+        painter.translate(2 + line / 2, area.center().y());
         painter.rotate(-90);
-        painter.drawText(QRect(-area.height() / 2, -10, area.height(), 20), Qt::AlignHCenter, para.y_axis.text);
+        painter.drawText(QRect(-area.height() / 2, -line / 2, area.height(), line), Qt::AlignHCenter,
+                         para.y_axis.text);
         painter.restore();
-        if (curves.x.size() < 2)
-            return;
-        float x_low = curves.x.front();
-        float x_high = curves.x.back();
-        float y_low = para.y_axis.data_min;
-        float y_high = para.y_axis.data_max;
-        if (own) {
-            const auto [lo_r, hi_r] = std::minmax_element(curves.real.begin(), curves.real.end());
-            const auto [lo_i, hi_i] = std::minmax_element(curves.imag.begin(), curves.imag.end());
-            y_low = std::min(*lo_r, *lo_i);
-            y_high = std::max(*hi_r, *hi_i);
+        for (const TDF_Database::plot_tick& tick : layout.x_ticks) {
+            painter.drawLine(tick.position, area.bottom(), tick.position, area.bottom() - 4);
+            painter.drawText(QRect(tick.position - 50, area.bottom() + 3, 100, line), Qt::AlignHCenter, tick.label);
         }
-        if (!(x_high > x_low) || !(y_high > y_low))
+        for (const TDF_Database::plot_tick& tick : layout.y_ticks) {
+            painter.drawLine(area.left(), tick.position, area.left() + 4, tick.position);
+            painter.drawText(QRect(0, tick.position - line / 2, area.left() - 4, line),
+                             Qt::AlignRight | Qt::AlignVCenter, tick.label);
+        }
+        if (!layout.curves_drawn)
             return;
         const auto path_of = [&](const std::vector<float>& values) {
             QPainterPath path;
             for (size_t i = 0; i < values.size(); ++i) {
-                const float y = std::clamp(values[i], y_low, y_high);
-                const QPointF point(area.left() + (curves.x[i] - x_low) / (x_high - x_low) * area.width(),
-                                    area.bottom() - (y - y_low) / (y_high - y_low) * area.height());
+                const float y = std::clamp(values[i], layout.y_low, layout.y_high);
+                const QPointF point(
+                    area.left() + (curves.x[i] - layout.x_low) / (layout.x_high - layout.x_low) * (area.width() - 1),
+                    area.bottom() - (y - layout.y_low) / (layout.y_high - layout.y_low) * (area.height() - 1));
                 if (i == 0)
                     path.moveTo(point);
                 else
@@ -486,15 +519,26 @@ void TDF_Database::update_paralist()
 
 void TDF_Database::update_all()
 {
+    const int32_t selected = selected_entry();
+    const QString kept = selected >= 0 ? paralist[size_t(selected)].name : QString();
     update_filelist();
     update_paralist();
-    if (count() > 0) {
-        filling_ = true;
-        grid->setCurrentCell(0, grid->currentColumn() < 0 ? 0 : grid->currentColumn());
-        filling_ = false;
-        select_row(1);
-    }
+    select_entry(kept);
     plot->update();
+}
+
+void TDF_Database::select_entry(const QString& name)
+{
+    if (count() == 0)
+        return;
+    int32_t index = 0;
+    for (int32_t i = 0; i < count(); ++i)
+        if (paralist[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            index = i;
+    filling_ = true;
+    grid->setCurrentCell(index, std::max(grid->currentColumn(), 0));
+    filling_ = false;
+    select_row(index + 1);
 }
 
 // ---- Selection and preview ----
@@ -605,6 +649,66 @@ TDF_Database::curves TDF_Database::plot_curves() const
     for (int32_t i = 0; i < on.no_points; ++i)
         result.x.push_back(on.xval(i));
     return result;
+}
+
+TDF_Database::plot_layout TDF_Database::preview_layout(const curves& shown) const
+{
+    plot_layout layout;
+    const QFontMetrics metrics = plot->fontMetrics();
+    const int line = metrics.height();
+    const auto frame_with = [&](int left, int right) {
+        return plot->rect().adjusted(left, 10, -right, -(2 * line + 12));
+    };
+    layout.frame = frame_with(line + 40, 12);
+    if (shown.x.size() < 2)
+        return layout;
+    const xy_plotparameter_object& para = own_grid->plotpara_real;
+    const bool original = show_original_graph->isChecked();
+    layout.x_low = shown.x.front();
+    layout.x_high = shown.x.back();
+    layout.y_low = para.y_axis.data_min;
+    layout.y_high = para.y_axis.data_max;
+    if (original) {
+        const auto [lo_r, hi_r] = std::minmax_element(shown.real.begin(), shown.real.end());
+        const auto [lo_i, hi_i] = std::minmax_element(shown.imag.begin(), shown.imag.end());
+        layout.y_low = std::min(*lo_r, *lo_i);
+        layout.y_high = std::max(*hi_r, *hi_i);
+    }
+    if (layout.x_low > layout.x_high)
+        std::swap(layout.x_low, layout.x_high);
+    if (!(layout.x_high > layout.x_low) || !std::isfinite(layout.x_high - layout.x_low) || !std::isfinite(layout.y_low)
+        || !std::isfinite(layout.y_high))
+        return layout;
+    // A constant curve lies inside the frame.
+    if (!(layout.y_high > layout.y_low)) {
+        const float margin = std::max(std::abs(layout.y_low) * 0.1f, 0.5f);
+        layout.y_low -= margin;
+        layout.y_high += margin;
+    }
+    const auto x_values = mdb::tick_values(layout.x_low, layout.x_high, original ? 0 : para.x_axis.tick_length,
+                                           para.x_axis.decimals);
+    const auto y_values = mdb::tick_values(layout.y_low, layout.y_high, original ? 0 : para.y_axis.tick_length,
+                                           para.y_axis.decimals);
+    const auto widest = [&metrics](const std::vector<std::pair<double, QString>>& values) {
+        int width = 0;
+        for (const auto& [value, label] : values)
+            width = std::max(width, metrics.horizontalAdvance(label));
+        return width;
+    };
+    // Room on the left for the caption and the labels, on the right for half the last label.
+    layout.frame = frame_with(line + widest(y_values) + 10, std::max(12, widest(x_values) / 2 + 4));
+    const QRect& area = layout.frame;
+    for (const auto& [value, label] : x_values)
+        layout.x_ticks.push_back({int(std::lround(area.left() + (value - layout.x_low) / (layout.x_high - layout.x_low)
+                                                                    * (area.width() - 1))),
+                                  label});
+    for (const auto& [value, label] : y_values)
+        layout.y_ticks.push_back({int(std::lround(area.bottom() - (value - layout.y_low)
+                                                                      / (layout.y_high - layout.y_low)
+                                                                      * (area.height() - 1))),
+                                  label});
+    layout.curves_drawn = true;
+    return layout;
 }
 
 // ---- Streams ----
@@ -851,6 +955,7 @@ void TDF_Database::rename_click()
     write_header(entry, header_file(new_name));
     memo_edited_ = false;
     update_all();
+    select_entry(new_name);
 }
 
 void TDF_Database::export_entry(int32_t index, const QString& folder)

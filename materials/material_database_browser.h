@@ -10,6 +10,7 @@
 #include "objects/grid_drag.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -89,8 +90,11 @@ public:
     // ---- Operations ----
     // The folder of database_path into the label, then update_all.
     void update_database_path();
-    // Rereads the folder and selects the first entry.
+    // Rereads the folder; the entry selected stays selected while the folder holds it, else the
+    // first is.
     void update_all();
+    // Selects the entry of that name (letter case ignored), or the first entry.
+    void select_entry(const QString& name);
     void reread_folder() override { update_all(); }
     void update_filelist();
     void update_paralist();
@@ -136,6 +140,20 @@ public:
         std::vector<float> x, real, imag;
     };
     curves plot_curves() const;
+    // The preview plot as drawn for the curves: its frame (plot pixels), the ranges of its axes and
+    // the ticks along them (pixel position and label). Without two points or with ranges that are
+    // no numbers, no curves and no ticks.
+    struct plot_tick {
+        int position;
+        QString label;
+    };
+    struct plot_layout {
+        QRect frame;
+        float x_low = 0, x_high = 0, y_low = 0, y_high = 0;
+        std::vector<plot_tick> x_ticks, y_ticks;
+        bool curves_drawn = false;
+    };
+    plot_layout preview_layout(const curves& shown) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,12 +25,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -188,20 +190,36 @@ TEST_F(material_database_browser_test, rename_and_delete_keep_their_files_consis
     // The renamed material imports under its new name.
     EXPECT_TRUE(list->database_import_flexible(QStringLiteral("Float")));
 
+    // The renamed entry stays selected.
+    EXPECT_EQ(shown.selected_entry(), 1);
+    EXPECT_EQ(shown.name_label->text(), QStringLiteral("Float"));
+
+    // A refused rename keeps the entry the user chose selected, so the next Rename renames it.
+    struct refusal {
+        const char* typed;
+        const char* message;
+    };
+    for (const refusal& r : {refusal{"tio2", "Sorry - a material with this name exists in the database. Please "
+                                             "select another name."},
+                             refusal{"..", ".. is no legal filename!"}}) {
+        SCOPED_TRACE(r.typed);
+        scripted_dialogs().clear();
+        shown.grid->setCurrentCell(1, 0);
+        scripted_dialogs().queue_button(dialog_answer::yes);
+        scripted_dialogs().queue_text(QString::fromLatin1(r.typed));
+        shown.rename_button->click();
+        EXPECT_EQ(scripted_dialogs().messages().last(), QString::fromLatin1(r.message));
+        EXPECT_TRUE(QFile::exists(material_file(QStringLiteral("Float.oc"))));
+        EXPECT_EQ(shown.selected_entry(), 1);
+        EXPECT_EQ(shown.name_label->text(), QStringLiteral("Float"));
+    }
     scripted_dialogs().clear();
-    shown.grid->setCurrentCell(1, 0);
     scripted_dialogs().queue_button(dialog_answer::yes);
-    scripted_dialogs().queue_text(QStringLiteral("tio2"));
+    scripted_dialogs().queue_text(QStringLiteral("Float glass"));
     shown.rename_button->click();
-    EXPECT_EQ(scripted_dialogs().messages().last(),
-              QStringLiteral("Sorry - a material with this name exists in the database. Please select another name."));
-    EXPECT_TRUE(QFile::exists(material_file(QStringLiteral("Float.oc"))));
-    scripted_dialogs().clear();
-    shown.grid->setCurrentCell(1, 0);
-    scripted_dialogs().queue_button(dialog_answer::yes);
-    scripted_dialogs().queue_text(QStringLiteral(".."));
-    shown.rename_button->click();
-    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral(".. is no legal filename!"));
+    EXPECT_EQ(names(shown),
+              (QStringList{QStringLiteral("Cermet"), QStringLiteral("Float glass"), QStringLiteral("TiO2")}));
+    EXPECT_EQ(shown.name_label->text(), QStringLiteral("Float glass"));
 
     scripted_dialogs().clear();
     shown.grid->setCurrentCell(2, 0);
@@ -493,6 +511,84 @@ TEST_F(material_database_browser_test, the_16_bit_stream_takes_its_unit_from_the
     EXPECT_EQ(grid.plotpara_real.pen_data, 6);
     EXPECT_EQ(grid.plotpara_real_bu.pen_data, 6);
     EXPECT_EQ(grid.plotpara_imag_bu.pen_data, 7);
+}
+
+// Whether the picture holds a dark pixel inside the rectangle.
+bool inked(const QImage& picture, const QRect& area)
+{
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), picture.height() - 1); ++y)
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), picture.width() - 1); ++x)
+            if (qGray(picture.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+TEST_F(material_database_browser_test, the_preview_plot_labels_its_ticks_on_both_axes)
+{
+    three_materials();
+    TDF_Database& shown = browser();
+    shown.resize(900, 600);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    shown.select_entry(QStringLiteral("TiO2"));
+    struct mode {
+        const char* name;
+        bool original;
+        QStringList x_labels, y_labels;  // empty: any ascending numbers
+    };
+    const mode modes[] = {
+        {"original graph", true, {}, {"1", "2", "3", "4", "5"}},
+        {"own grid", false, {"500", "1000", "1500", "2000", "2500"},
+         {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5", "5.0"}},
+    };
+    const int line = shown.plot->fontMetrics().height();
+    for (const mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        if (shown.show_original_graph->isChecked() != m.original)
+            shown.show_original_graph->click();
+        const TDF_Database::plot_layout layout = shown.preview_layout(shown.plot_curves());
+        ASSERT_TRUE(layout.curves_drawn);
+        const QRect frame = layout.frame;
+        ASSERT_TRUE(shown.plot->rect().contains(frame));
+        const auto labels = [](const std::vector<TDF_Database::plot_tick>& ticks) {
+            QStringList all;
+            for (const TDF_Database::plot_tick& tick : ticks)
+                all << tick.label;
+            return all;
+        };
+        if (!m.x_labels.isEmpty()) {
+            EXPECT_EQ(labels(layout.x_ticks), m.x_labels);
+        }
+        if (!m.y_labels.isEmpty()) {
+            EXPECT_EQ(labels(layout.y_ticks), m.y_labels);
+        }
+        ASSERT_GE(layout.x_ticks.size(), 3u);
+        ASSERT_GE(layout.y_ticks.size(), 3u);
+
+        // Every label is painted beside its tick, inside the picture, apart from its neighbours.
+        const QImage picture = shown.plot->grab().toImage();
+        for (size_t k = 0; k < layout.x_ticks.size(); ++k) {
+            const TDF_Database::plot_tick& tick = layout.x_ticks[k];
+            SCOPED_TRACE(tick.label.toStdString());
+            EXPECT_TRUE(tick.position >= frame.left() && tick.position <= frame.right());
+            EXPECT_TRUE(inked(picture, QRect(tick.position - 3, frame.bottom() + 3, 7, line)));
+            const int width = shown.plot->fontMetrics().horizontalAdvance(tick.label);
+            EXPECT_LE(tick.position + width / 2, shown.plot->width());
+            if (k > 0) {
+                EXPECT_GT(tick.position - layout.x_ticks[k - 1].position, width);
+            }
+        }
+        for (size_t k = 0; k < layout.y_ticks.size(); ++k) {
+            const TDF_Database::plot_tick& tick = layout.y_ticks[k];
+            SCOPED_TRACE(tick.label.toStdString());
+            EXPECT_TRUE(tick.position >= frame.top() && tick.position <= frame.bottom());
+            EXPECT_TRUE(inked(picture, QRect(frame.left() - 12, tick.position - line / 4, 8, line / 2)));
+            EXPECT_GE(frame.left() - 4 - shown.plot->fontMetrics().horizontalAdvance(tick.label), line);
+            if (k > 0) {
+                EXPECT_GE(layout.y_ticks[k - 1].position - tick.position, line);
+            }
+        }
+    }
 }
 
 TEST_F(material_database_browser_test, the_graphics_menu_shows_while_the_original_graph_is_off)
