@@ -24,6 +24,25 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
+namespace {
+namespace fit_control_unit {
+
+// Why a fit of the parameters would vary none of them; empty when it varies one.
+QString nothing_to_vary_text(const Tfit_parameter_list& parameters)
+{
+    const auto& items = parameters.items;
+    if (std::any_of(items.begin(), items.end(), [](const auto& fp) { return Tfit_parameter_list::optimised(*fp); }))
+        return QString();
+    if (std::all_of(items.begin(), items.end(), [](const auto& fp) { return fp->var_mode == var_frozen; }))
+        return QStringLiteral("The fit cannot start: every fit parameter is frozen.");
+    return QStringLiteral("The fit cannot start: every fit parameter is frozen or computed by a formula.");
+}
+
+}  // namespace fit_control_unit
+}  // namespace
+
 void TKELDO_98_main::Start1Click()
 {
     if (!global_fitting)
@@ -106,6 +125,12 @@ void TKELDO_98_main::start()
         return;
     if (study_running && refused_during_fit())
         return;
+    if (const QString nothing = fit_control_unit::nothing_to_vary_text(*fit_parameters); !nothing.isEmpty()) {
+        show_message(nothing);
+        // Start reads "Start" again and a sequence of sets goes no further.
+        global_stop();
+        return;
+    }
     // An automation step would change the spectra and the model between the fit's evaluations.
     automation_timer.stop();
     fitting_flag = true;

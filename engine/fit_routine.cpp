@@ -113,8 +113,8 @@ bool fit_routine::pass()
     const int32_t restarts = keldo.no_fit_restarts;
     if (downhill_finished && !deviation_not_finite) {
         if (restart < restarts + 1) {
-            keldo.the_clock->stop();
-            keldo.the_clock->start();
+            // The time limit counts anew for the new simplex; the stopwatch goes on timing the fit.
+            simplex_built_at_ms = keldo.the_clock->milliseconds_since_start();
             deviation1 = keldo.smallest_deviation;
             downhill_simplex_initialize();
             ++restart;
@@ -133,8 +133,8 @@ bool fit_routine::pass()
 
 void fit_routine::update_keldo_view()
 {
-    const float seconds = keldo.the_clock->time_in_secs();
-    keldo.average_time = no_of_trials > 0 ? seconds / float(no_of_trials) : 0.0f;
+    const int64_t milliseconds = keldo.the_clock->milliseconds_since_start();
+    keldo.average_time = seconds_per_update(milliseconds);
     downhill_finished = !downhill_simplex_iteration();
     const float deviation = keldo.fit_deviation();
     // A start without finite deviation takes the first finite one.
@@ -146,7 +146,9 @@ void fit_routine::update_keldo_view()
     }
     // The readings of the window the stop tests take after the pass.
     smallest_deviation_now = keldo.smallest_deviation;
-    timed_out_now = keldo.time_threshold > 0.001f && keldo.the_clock->time_in_secs() > keldo.time_threshold;
+    const int64_t simplex_milliseconds = keldo.the_clock->milliseconds_since_start() - simplex_built_at_ms;
+    timed_out_now =
+        keldo.time_threshold > 0.001f && float(double(simplex_milliseconds) / 1000.0) > keldo.time_threshold;
     deviation_reached_now = keldo.smallest_deviation < keldo.deviation_threshold;
 }
 
@@ -386,10 +388,15 @@ QString fit_routine::updates_text(int32_t trials, const QString& time_text, floa
            single_to_string(average_time * 1000.0f, 6, 1) + QStringLiteral(" ms");
 }
 
+float fit_routine::seconds_per_update(int64_t milliseconds) const
+{
+    return no_of_trials > 0 ? float(double(milliseconds) / 1000.0) / float(no_of_trials) : 0.0f;
+}
+
 void fit_routine::show_status()
 {
-    taken_status = {keldo.fit_deviation(), no_of_trials, keldo.the_clock->milliseconds_since_start(),
-                    keldo.average_time, rtol};
+    const int64_t milliseconds = keldo.the_clock->milliseconds_since_start();
+    taken_status = {keldo.fit_deviation(), no_of_trials, milliseconds, seconds_per_update(milliseconds), rtol};
     if (status_to_show)
         return;
     status_to_show = true;
@@ -417,7 +424,9 @@ void fit_routine::fitting_on()
 
 void fit_routine::fitting_off()
 {
-    const QString updates = updates_text(no_of_trials, keldo.the_clock->time_since_start_in_secs(), keldo.average_time);
+    const QString time = keldo.the_clock->time_since_start_in_secs();
+    keldo.average_time = seconds_per_update(keldo.the_clock->stopped_time_milliseconds());
+    const QString updates = updates_text(no_of_trials, time, keldo.average_time);
     keldo.fit_label->setText(QStringLiteral("Fit done! Updates: ") + updates);
     keldo.fitting_flag = false;
     keldo.fit_iterations = no_of_trials;

@@ -108,6 +108,8 @@ private:
     void update_keldo_view();
     // The slot of the master the fit parameter drives; 0 for none.
     int32_t master_slot(int32_t position) const;
+    // The fit's time per update over all its updates, restarts included.
+    float seconds_per_update(int64_t milliseconds) const;
     // Updates, the time since the start and the time per update, as the status texts show them.
     static QString updates_text(int32_t trials, const QString& time_text, float average_time);
     // Sets the texts of the status last taken, unless the fit has shown its end meanwhile.
@@ -128,6 +130,9 @@ private:
     int32_t restart = 1;
     bool converged = false;
     bool timed_out = false;
+    // The stopwatch's reading when the simplex was last built: the stopwatch times the whole fit,
+    // the time limit each simplex from its building.
+    int64_t simplex_built_at_ms = 0;
     // The stop tests' readings of the window, taken in each pass.
     bool timed_out_now = false, deviation_reached_now = false;
     float smallest_deviation_now = 0.0f;

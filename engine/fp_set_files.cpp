@@ -17,6 +17,7 @@
 #include "materials/df_list.h"
 #include "objects/fields/generic_complex_field.h"
 #include "objects/object_file.h"
+#include "objects/whole_replacement.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -49,8 +51,21 @@ set_layout layout_of(const QString& file_name)
     return set_layout::none;
 }
 
-// Why the file holds no set, told before it is read: empty, of no set layout's extension, or a
-// ".fps" file whose head is no generation (a text or a table). Empty when it may hold one.
+const QString set_kind = QStringLiteral("Fit parameter set");
+
+// The kind of object file a ".fps" file is: a set begins with its count of materials, not with a
+// type name of four letters or more as an object file does behind its generation.
+std::optional<QString> object_file_kind(const QString& file_name)
+{
+    const std::optional<QString> kind = kind_named_by_object_file(file_name);
+    if (!kind || kind->size() < 4 || !std::all_of(kind->begin(), kind->end(), [](QChar c) { return c.isPrint(); }))
+        return std::nullopt;
+    return kind;
+}
+
+// Why the file holds no set, told before it is read: empty, of no set layout's extension, a ".fps"
+// file whose head is no generation (a text or a table) or an object file of another kind. Empty when
+// it may hold one.
 QString refusal_of(const QString& file_name, set_layout layout)
 {
     QFile file(file_name);
@@ -64,7 +79,10 @@ QString refusal_of(const QString& file_name, set_layout layout)
     if (head.size() == sizeof generation)
         std::memcpy(&generation, head.constData(), sizeof generation);
     if (layout == set_layout::none || (layout == set_layout::fps && !generation_ever_written(generation)))
-        return not_a_file_of_kind_message(file_name, QStringLiteral("Fit parameter set"));
+        return not_a_file_of_kind_message(file_name, set_kind);
+    if (layout == set_layout::fps)
+        if (const std::optional<QString> kind = object_file_kind(file_name))
+            return file_of_other_kind_message(file_name, *kind, set_kind);
     return QString();
 }
 
@@ -377,8 +395,8 @@ bool TKELDO_98_main::load_fit_parameter_set(const QString& file_name)
     }
     bool read = false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QFile file(file_name);
     try {
-        QFile file(file_name);
         if (!file.open(QIODevice::ReadOnly))
             throw stream_read_error();
         switch (layout) {
@@ -402,6 +420,10 @@ bool TKELDO_98_main::load_fit_parameter_set(const QString& file_name)
         message_board_message(QStringLiteral("Error reading fit parameter set ") + file_name);
         if (message_board)
             message_board->show();
+        // A read that ran into the end of the file found it cut short; one that stopped before
+        // found a value no set holds.
+        if (file.isOpen())
+            show_message(file.atEnd() ? cut_short_message(file_name, file.size()) : unreadable_file_message(file_name));
     }
     QGuiApplication::restoreOverrideCursor();
     update_data();

@@ -73,7 +73,7 @@ bool TKELDO_98_main::load_configuration()
         return false;
     // A file that holds no configuration is refused before anything is put away: the windows that
     // are open stay open and a running automation goes on.
-    if (const QString refusal = object_file_kind_refusal(*this, OpenDialog1.file_name); !refusal.isEmpty()) {
+    if (const QString refusal = object_file_kind_refusal(*this, OpenDialog1.file_name, configuration_kind); !refusal.isEmpty()) {
         last_file_refused = true;
         show_message(refusal);
         return false;

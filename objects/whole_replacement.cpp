@@ -1,6 +1,9 @@
 #include "objects/whole_replacement.h"
 
+#include "foundation/byte_stream.h"
 #include "foundation/folders.h"
+#include "foundation/object_generation.h"
+#include "foundation/stream_string.h"
 #include "foundation/user_dialogs.h"
 #include "objects/generic_keldo_object.h"
 #include "objects/generic_list.h"
@@ -19,12 +22,39 @@ namespace whole_replacement_unit {
 
 constexpr qint64 generation_bytes = 4;
 constexpr qint64 type_bytes = 31;
+// The type name that the base sections of configurations and of plain objects (a layer stack) store.
+const QString common_kind = QStringLiteral("Keldo object");
+// A configuration goes on with the materials list, behind a reserved string from this generation on.
+const QString configuration_follower = QStringLiteral("Dielectric function list");
+constexpr long double reserved_string_above = 4.44L;
 
-bool written_generation_at_head(const QByteArray& head)
+float generation_at_head(const QByteArray& head)
 {
     float generation = 0.0f;
     std::memcpy(&generation, head.constData(), sizeof generation);
-    return generation_ever_written(generation);
+    return generation;
+}
+
+// What a stream of the common kind holds, told by what follows its base section: a configuration
+// or a plain object; none when the stream ends before that can be told.
+std::optional<QString> kind_behind_common_head(QIODevice& stream, float generation)
+{
+    const file_generation_scope written(generation);
+    try {
+        nv_generic_keldo_object base{QString()};
+        base.generic_keldo_object::load_config(stream);
+        if (generation_above(generation, reserved_string_above)) {
+            QString reserved;
+            load_string_from_stream(reserved, stream);
+        }
+        type_name follower;
+        read_bytes(stream, follower.bytes.data(), type_bytes);
+        return follower.text() == configuration_follower ? configuration_kind : common_kind;
+    } catch (const stream_read_error&) {
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return common_kind;
+    }
 }
 
 // A stored type name is letters, digits, blanks and punctuation.
@@ -72,6 +102,11 @@ private:
 
 QString object_file_kind_refusal(const generic_keldo_object& object, const QString& source)
 {
+    return object_file_kind_refusal(object, source, object.type_spec.text());
+}
+
+QString object_file_kind_refusal(const generic_keldo_object& object, const QString& source, const QString& own_kind)
+{
     using namespace whole_replacement_unit;
     QFile file(local_path(source));
     // A file that cannot be opened is the reader's to report, after its second attempt.
@@ -82,15 +117,32 @@ QString object_file_kind_refusal(const generic_keldo_object& object, const QStri
         return empty_file_message(source);
     if (object.reads_headless_file(head))
         return QString();
-    const QString own_kind = object.type_spec.text();
-    if (head.size() < generation_bytes || !written_generation_at_head(head))
+    if (head.size() < generation_bytes || !generation_ever_written(generation_at_head(head)))
         return not_a_file_of_kind_message(source, own_kind);
-    const std::optional<QString> kind = object.kind_at_stream_head(head.mid(generation_bytes));
+    std::optional<QString> kind = object.kind_at_stream_head(head.mid(generation_bytes));
+    if (kind && *kind == common_kind && file.seek(generation_bytes))
+        kind = kind_behind_common_head(file, generation_at_head(head));
     if (!kind || *kind == own_kind)
         return QString();
     if (!readable_kind(*kind))
         return not_a_file_of_kind_message(source, own_kind);
     return file_of_other_kind_message(source, *kind, own_kind);
+}
+
+std::optional<QString> kind_named_by_object_file(const QString& source)
+{
+    using namespace whole_replacement_unit;
+    QFile file(local_path(source));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = file.read(generation_bytes + type_bytes);
+    if (head.size() < generation_bytes + type_bytes || !generation_ever_written(generation_at_head(head)))
+        return std::nullopt;
+    type_name kind;
+    std::memcpy(kind.bytes.data(), head.constData() + generation_bytes, type_bytes);
+    if (kind.text() != common_kind || !file.seek(generation_bytes))
+        return kind.text();
+    return kind_behind_common_head(file, generation_at_head(head));
 }
 
 std::unique_ptr<generic_keldo_object> scratch_of_kind(const generic_keldo_object& object)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class generic_keldo_object;
 
@@ -27,11 +28,22 @@ struct whole_replacement {
     bool run(Scratch& scratch) const { return read(scratch) && holders_agree() && take(scratch); }
 };
 
+// The kind the user is told an engine configuration file holds.
+inline const QString configuration_kind = QStringLiteral("KELDO configuration");
+
 // Why the object file cannot hold the object's kind, found from its head before any reader runs:
 // empty, no generation at its head (a text or a table), a head naming no kind, or a stream
-// head of another kind (kind_at_stream_head). Empty when the file may hold the kind (a younger generation and a
-// file cut short are told by the reader).
+// head of another kind (kind_at_stream_head). A configuration and a plain object (a layer stack)
+// store one type name at their heads and are told apart by the type name behind their base
+// sections. Empty when the file may hold the kind (a younger generation and a file cut short are
+// told by the reader).
 QString object_file_kind_refusal(const generic_keldo_object& object, const QString& source);
+// The same for a file that is to hold the kind named own_kind (configuration_kind for the engine
+// main window, whose base section stores the common type name).
+QString object_file_kind_refusal(const generic_keldo_object& object, const QString& source, const QString& own_kind);
+// The kind an object file names at its head: the stored type name behind the generation, the
+// common one told apart as above. None when the file is too short or has no generation at its head.
+std::optional<QString> kind_named_by_object_file(const QString& source);
 
 // An object of the object's kind that belongs to no model, made by the kind table of the list the
 // object is an item of; null when the object is no item of such a list.

@@ -95,27 +95,35 @@ TEST_F(demo_test, a_refused_file_leaves_the_loaded_configuration_as_it_was)
     QByteArray younger = demo;
     const float generation_6 = 6.0f;
     std::memcpy(younger.data(), &generation_6, 4);
-    QByteArray stack_list = demo.left(4);
-    {
-        QBuffer buffer(&stack_list);
+    // Object files of the demonstration's generation: the stack list, and a layer stack, whose head
+    // stores the type name a configuration's head stores too.
+    const auto object_file = [&demo](generic_keldo_object& object) {
+        QByteArray bytes = demo.left(4);
+        QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly | QIODevice::Append);
-        window->stacks->store_config(buffer);
-    }
+        object.store_config(buffer);
+        return bytes;
+    };
+    const QByteArray stack_list = object_file(*window->stacks);
+    const QByteArray stack = object_file(*window->stacks->stack(0));
     const qsizetype cut = demo.size() / 2;
     const struct {
         const char* name;
         QByteArray bytes;
         QString message;
     } refused[] = {
-        {"notes.kq2", "Notes on the ITO samples of Tuesday.\n", QStringLiteral(" is not a \"Keldo object\" file.")},
+        {"notes.kq2", "Notes on the ITO samples of Tuesday.\n",
+         QStringLiteral(" is not a \"KELDO configuration\" file.")},
         // Heads no generation ever had: the first letters of a text and of a table of numbers.
         {"run.kq2", "Run 1 of the ITO series\r\nmeasured on Tuesday\r\n",
-         QStringLiteral(" is not a \"Keldo object\" file.")},
-        {"table.kq2", "400,0.2500,0.7100\r\n410,0.2480,0.7130\r\n", QStringLiteral(" is not a \"Keldo object\" file.")},
+         QStringLiteral(" is not a \"KELDO configuration\" file.")},
+        {"table.kq2", "400,0.2500,0.7100\r\n410,0.2480,0.7130\r\n",
+         QStringLiteral(" is not a \"KELDO configuration\" file.")},
         {"empty.kq2", {}, QStringLiteral(" is empty.")},
         {"cut.kq2", demo.left(cut), QStringLiteral(" is cut short at byte ") + QString::number(cut) + u'.'},
         {"younger.kq2", younger, QStringLiteral("You need object generation 6.00000 to read the file.")},
-        {"stacks.kq2", stack_list, QStringLiteral(" is a \"Layer stack list\", not a \"Keldo object\".")},
+        {"stacks.kq2", stack_list, QStringLiteral(" is a \"Layer stack list\", not a \"KELDO configuration\".")},
+        {"stack.kq2", stack, QStringLiteral(" is a \"Keldo object\", not a \"KELDO configuration\".")},
     };
 
     window->sample_description_text = QStringLiteral("unsaved work");

@@ -217,13 +217,60 @@ TEST_F(fit_routine_test, the_iteration_limit_counts_the_grid_fit_evaluations)
     EXPECT_EQ(window->stop_reason, QString());
 }
 
-TEST_F(fit_routine_test, restarts_rebuild_the_simplex_around_the_best_values)
+// The end's texts time the whole fit, every simplex of it: each evaluation takes 10 ms of the
+// manual clock, and the fit's evaluations are all made after the stopwatch started.
+TEST_F(fit_routine_test, restarts_rebuild_the_simplex_around_the_best_values_and_the_fit_is_timed_whole)
 {
     auto window = bowl_window();
     window->no_fit_restarts = 2;
+    window->on_update = [this](int32_t) { ticks.source().now += 10; };
     window->run_fit();
     EXPECT_EQ(window->initialisations, 3);
     EXPECT_EQ(window->stop_reason, QStringLiteral("KELDO"));
+
+    const QRegularExpression done(
+        QStringLiteral(R"(^Fit done! Updates: +(\d+) +(\d+\.\d\d) s  Time/update: +(\d+\.\d) ms$)"));
+    const QRegularExpressionMatch match = done.match(window->fit_label->text());
+    ASSERT_TRUE(match.hasMatch()) << window->fit_label->text().toStdString();
+    const int32_t updates = match.captured(1).toInt();
+    const double milliseconds = 1000.0 * match.captured(2).toDouble();
+    const double per_update = match.captured(3).toDouble();
+    EXPECT_EQ(updates, window->fit_iterations);
+    EXPECT_GE(milliseconds, 10.0 * updates);
+    EXPECT_LE(milliseconds, 10.0 * window->updates);
+    EXPECT_NEAR(per_update, milliseconds / updates, 0.051);
+    EXPECT_GE(per_update, 10.0);
+}
+
+// A fit whose parameters are all frozen, or frozen and computed by formulas, has nothing to vary:
+// Start says so in one message and the fit does not start.
+TEST_F(fit_routine_test, a_fit_with_nothing_to_vary_is_refused_in_words_before_it_starts)
+{
+    struct row {
+        std::vector<int32_t> modes;
+        const char* message;
+    };
+    const row rows[] = {
+        {{var_frozen, var_frozen}, "The fit cannot start: every fit parameter is frozen."},
+        {{var_frozen, var_formula}, "The fit cannot start: every fit parameter is frozen or computed by a formula."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.message);
+        scripted_dialogs().clear();
+        function_window window(bowl);
+        for (const int32_t mode : r.modes)
+            window.add(0.5f, 0.0f, 0.0f, mode);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.start_button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QString::fromLatin1(r.message)});
+        EXPECT_TRUE(window.my_fit.isNull());
+        EXPECT_FALSE(window.fitting_flag);
+        EXPECT_FALSE(window.global_fitting);
+        EXPECT_EQ(window.start_button->text(), QStringLiteral("Start"));
+        EXPECT_EQ(window.stop_reason, QStringLiteral("(none)"));
+    }
 }
 
 TEST_F(fit_routine_test, start_vertices_by_range_and_honey_mode)

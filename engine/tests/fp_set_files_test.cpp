@@ -5,6 +5,7 @@
 #include "fitting/fp_set_list.h"
 #include "foundation/message_board.h"
 #include "foundation/running_work.h"
+#include "objects/object_file.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 
@@ -155,10 +156,13 @@ TEST_F(fp_set_files_test, point_counts_beyond_any_range_are_refused_before_anyth
         std::memcpy(changed.data() + material_points_at, &damaged, 4);
         write_file_bytes(path(QStringLiteral("damaged.fps")), changed);
         message_board->clear();
+        scripted_dialogs().clear();
         EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("damaged.fps")))) << damaged;
         EXPECT_TRUE(message_board->lines().contains(QStringLiteral("Error reading fit parameter set ") +
                                                     path(QStringLiteral("damaged.fps"))))
             << damaged;
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{unreadable_file_message(path(QStringLiteral("damaged.fps")))});
         EXPECT_EQ(first_spectrum().no_points, spectrum_points);
     }
 }
@@ -187,13 +191,15 @@ TEST_F(fp_set_files_test, a_set_announcing_endless_empty_pre_fit_sets_starts_a_f
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->fit_running(); }, 120000));
 }
 
-TEST_F(fp_set_files_test, a_truncated_file_is_reported_on_the_board)
+TEST_F(fp_set_files_test, a_truncated_file_is_reported_on_the_board_and_in_words)
 {
     window->store_fit_parameter_set(path(QStringLiteral("set.fps")));
     QByteArray bytes = file_bytes(path(QStringLiteral("set.fps")));
-    write_file_bytes(path(QStringLiteral("cut.fps")), bytes.left(bytes.size() / 2));
-    EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("cut.fps"))));
-    EXPECT_TRUE(message_board->lines().contains(QStringLiteral("Error reading fit parameter set ") + path(QStringLiteral("cut.fps"))));
+    const QString cut = path(QStringLiteral("cut.fps"));
+    write_file_bytes(cut, bytes.left(bytes.size() / 2));
+    EXPECT_FALSE(window->load_fit_parameter_set(cut));
+    EXPECT_TRUE(message_board->lines().contains(QStringLiteral("Error reading fit parameter set ") + cut));
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{cut_short_message(cut, bytes.size() / 2)});
 }
 
 // A set is read whole before anything is taken: one cut short anywhere (in the materials, the
@@ -215,13 +221,18 @@ TEST_F(fp_set_files_test, a_set_refused_part_way_changes_nothing)
         QBuffer& pooled = *window->fp_sets->fp_set_pool->fp_set_stream(QStringLiteral("pooled"));
         pooled.buffer() = bytes.left(cut);
         const QByteArray before = configuration_stream(*window);
+        scripted_dialogs().clear();
         EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("cut.fps"))));
         EXPECT_EQ(configuration_stream(*window), before);
+        EXPECT_EQ(scripted_dialogs().messages(),
+                  QStringList{cut_short_message(path(QStringLiteral("cut.fps")), cut)});
+        // A sequence step loads from the pool while the fit goes on: it is told on the board only.
+        scripted_dialogs().clear();
         window->load_fit_parameter_set_from_pool(QStringLiteral("pooled"));
         EXPECT_EQ(configuration_stream(*window), before);
+        EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
     }
     const QByteArray before = configuration_stream(*window);
-    EXPECT_TRUE(scripted_dialogs().messages().isEmpty()) << "reported on the board";
 
     const running_work study(QStringLiteral("a study"), {parameters().items.front().get()});
     EXPECT_FALSE(window->load_fit_parameter_set(path(QStringLiteral("set.fps"))));

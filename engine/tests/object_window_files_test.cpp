@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,69 @@ protected:
         return scripted_dialogs().messages();
     }
 
+    // Opens each refused file through the window's File > Open: one message beginning with the
+    // expected words, the object, its name and the window's file as they were; a Save then writes to
+    // the window's own file and leaves the refused one as it was.
+    void expect_refused_opens(generic_keldo_object& object, const QString& own_file,
+                              const std::vector<std::pair<QString, QString>>& refused)
+    {
+        auto& form = dynamic_cast<object_form&>(*object.object_window());
+        const QByteArray written = configuration_stream(object);
+        const QString name = object.name();
+        const QByteArray own_bytes = file_bytes(own_file);
+        // An object window tells where it saved; a view of a newer-model object does not.
+        const QStringList save_said = dynamic_cast<Tgeneric_keldo_object*>(&object)
+                                          ? QStringList{QFileInfo(own_file).absoluteFilePath()}
+                                          : QStringList{};
+        for (const auto& [file, expected] : refused) {
+            SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+            ASSERT_FALSE(expected.isEmpty());
+            const QByteArray file_before = file_bytes(file);
+            const QStringList messages = open_through_menu(form, file);
+            ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+            EXPECT_TRUE(messages[0].startsWith(expected)) << messages[0].toStdString();
+            EXPECT_EQ(configuration_stream(object), written);
+            EXPECT_EQ(object.name(), name);
+            EXPECT_EQ(form.OpenDialog1.file_name, own_file);
+
+            scripted_dialogs().clear();
+            form.Save1->trigger();
+            EXPECT_EQ(scripted_dialogs().messages(), save_said);
+            EXPECT_EQ(file_bytes(own_file), own_bytes);
+            EXPECT_EQ(file_bytes(file), file_before);
+        }
+    }
+
+    // The window's file, chosen by Save as, and that file cut after 60 bytes.
+    std::pair<QString, QString> saved_as_own_and_cut(generic_keldo_object& object, const QString& name)
+    {
+        const QString own_file = path(name + QStringLiteral(".q98"));
+        const QString cut_file = path(name + QStringLiteral(" cut.q98"));
+        show_object(object);
+        QApplication::processEvents();
+        auto& form = dynamic_cast<object_form&>(*object.object_window());
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(own_file);
+        form.SaveAs1->trigger();
+        EXPECT_EQ(form.OpenDialog1.file_name, own_file);
+        write_file_bytes(cut_file, file_bytes(own_file).left(60));
+        return {own_file, cut_file};
+    }
+
+    // Opened over a renamed object, its own file gives the object back as written, and the window
+    // keeps naming the file.
+    void expect_own_file_opened(generic_keldo_object& object, generic_keldo_object& renamed, const QString& own_file)
+    {
+        auto& form = dynamic_cast<object_form&>(*object.object_window());
+        const QByteArray written = configuration_stream(object);
+        const QString name = renamed.name();
+        rename_object(renamed, QStringLiteral("renamed"));
+        EXPECT_EQ(open_through_menu(form, own_file), QStringList{});
+        EXPECT_EQ(configuration_stream(object), written);
+        EXPECT_EQ(renamed.name(), name);
+        EXPECT_EQ(form.OpenDialog1.file_name, own_file);
+    }
+
     const QString text_file = path(QStringLiteral("notes.txt"));
     const QString table_file = path(QStringLiteral("table.csv"));
     const QString empty_file = path(QStringLiteral("empty.q98"));
@@ -65,89 +130,51 @@ TEST_F(object_window_files_test, every_object_window_opens_its_own_file_and_refu
     generic_keldo_object& spectra = *window->the_spectra;
     generic_keldo_object& stacks = *window->stacks;
     const QString configuration = shipped_demo_path();
+    const QString error = QStringLiteral("Error: The file ");
 
     struct window_case {
         const char* name;
         generic_keldo_object& object;
         // A file of another kind and the kind it holds.
         generic_keldo_object& other;
-        // Whether its own file is read on the demonstration: the items of the lists are held by
-        // the model (the stack's materials, the views' spectra), which is asked before a list
-        // reads, so that a list's own file, whole or cut, is refused by a holder.
-        bool takes_own_file;
+        // What refuses the window's own file, whole or cut, on the demonstration: a list's items are
+        // held by the model (the stack's materials, the views' spectra, the spectra's stacks), whose
+        // holders are asked before a list reads. Empty for a window that takes its own file.
+        QString own_file_refusal;
     };
     const window_case cases[] = {
-        {"material", material, spectrum, true},       {"layer stack", stack, material, true},
-        {"spectrum", spectrum, stack, true},          {"materials list", materials, spectra, false},
-        {"spectra list", spectra, materials, false},  {"layer stack list", stacks, material, false},
+        {"material", material, spectrum, {}},
+        {"layer stack", stack, material, {}},
+        {"spectrum", spectrum, stack, {}},
+        {"materials list", materials, spectra,
+         QStringLiteral("Error! You tried to delete a dielectric function which is still used by a layer.")},
+        {"spectra list", spectra, materials, QStringLiteral("Object used in view - delete operation not allowed!")},
+        {"layer stack list", stacks, material,
+         QStringLiteral("Object cannot be deleted. It is used by the spectrum R.")},
     };
     for (const window_case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString kind = c.object.type_spec.text();
-        const QString own_file = path(QString::fromLatin1(c.name) + QStringLiteral(".q98"));
         const QString other_file = path(QString::fromLatin1(c.name) + QStringLiteral(" other.q98"));
-        const QString cut_file = path(QString::fromLatin1(c.name) + QStringLiteral(" cut.q98"));
         ASSERT_TRUE(c.other.savetofile(other_file));
+        const auto [own_file, cut_file] = saved_as_own_and_cut(c.object, QString::fromLatin1(c.name));
+        if (c.own_file_refusal.isEmpty())
+            expect_own_file_opened(c.object, c.object, own_file);
 
-        show_object(c.object);
-        QApplication::processEvents();
-        auto& form = dynamic_cast<object_form&>(*c.object.object_window());
-        // The window's file, chosen by Save as.
-        scripted_dialogs().clear();
-        scripted_dialogs().queue_file(own_file);
-        form.SaveAs1->trigger();
-        ASSERT_EQ(form.OpenDialog1.file_name, own_file);
-        write_file_bytes(cut_file, file_bytes(own_file).left(60));
-        const QByteArray written = configuration_stream(c.object);
-        const QString name = c.object.name();
-        if (c.takes_own_file) {
-            // Opened over a renamed object, it gives the object back as written.
-            rename_object(c.object, QStringLiteral("renamed"));
-            EXPECT_EQ(open_through_menu(form, own_file), QStringList{});
-            EXPECT_EQ(configuration_stream(c.object), written);
-            EXPECT_EQ(c.object.name(), name);
-            EXPECT_EQ(form.OpenDialog1.file_name, own_file);
-        }
-        const QByteArray own_bytes = file_bytes(own_file);
-        // An object window tells where it saved; a view of a newer-model object does not.
-        const QStringList save_said = dynamic_cast<Tgeneric_keldo_object*>(&c.object)
-                                          ? QStringList{QFileInfo(own_file).absoluteFilePath()}
-                                          : QStringList{};
-
-        const QString error = QStringLiteral("Error: The file ");
-        const std::pair<QString, QString> refused[] = {
+        std::vector<std::pair<QString, QString>> refused = {
             {other_file, error + other_file + QStringLiteral(" is a ") + quoted(c.other.type_spec.text()) +
                              QStringLiteral(", not a ") + quoted(kind) + u'.'},
-            // The stack's files and the configuration carry one kind name at their heads: the stack
-            // reads the configuration as a stack that ends early.
-            {configuration, kind == QLatin1String("Keldo object")
-                                ? error + configuration + QStringLiteral(" is cut short at byte ")
-                                : error + configuration + QStringLiteral(" is a \"Keldo object\", not a ") +
-                                      quoted(kind) + u'.'},
+            {configuration, error + configuration + QStringLiteral(" is a \"KELDO configuration\", not a ") +
+                                quoted(kind) + u'.'},
             {text_file, error + text_file + QStringLiteral(" is not a ") + quoted(kind) + QStringLiteral(" file.")},
             {table_file, error + table_file + QStringLiteral(" is not a ") + quoted(kind) + QStringLiteral(" file.")},
             {empty_file, error + empty_file + QStringLiteral(" is empty.")},
-            {cut_file, error + cut_file + QStringLiteral(" is cut short at byte 60.")},
+            {cut_file, c.own_file_refusal.isEmpty() ? error + cut_file + QStringLiteral(" is cut short at byte 60.")
+                                                    : c.own_file_refusal},
         };
-        for (const auto& [file, expected] : refused) {
-            if (file == cut_file && !c.takes_own_file)
-                continue;
-            SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
-            const QByteArray file_before = file_bytes(file);
-            const QStringList messages = open_through_menu(form, file);
-            ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
-            EXPECT_TRUE(messages[0].startsWith(expected)) << messages[0].toStdString();
-            EXPECT_EQ(configuration_stream(c.object), written);
-            EXPECT_EQ(c.object.name(), name);
-            EXPECT_EQ(form.OpenDialog1.file_name, own_file);
-
-            // Save writes to the window's own file, not to the refused one.
-            scripted_dialogs().clear();
-            form.Save1->trigger();
-            EXPECT_EQ(scripted_dialogs().messages(), save_said);
-            EXPECT_EQ(file_bytes(own_file), own_bytes);
-            EXPECT_EQ(file_bytes(file), file_before);
-        }
+        if (!c.own_file_refusal.isEmpty())
+            refused.emplace_back(own_file, c.own_file_refusal);
+        expect_refused_opens(c.object, own_file, refused);
     }
 }
 
@@ -281,7 +308,9 @@ TEST_F(object_window_files_test, a_configuration_refused_while_read_is_told_behi
     EXPECT_EQ(configuration_stream(*window), before);
 }
 
-// Load from file of the fit parameter sets: its own file is taken, others are refused in words.
+// Load from file of the fit parameter sets: its own file is taken; a text, an empty file, an object
+// file of another kind, a configuration and its own file cut short are refused with one message
+// each, and the configuration stays as it was.
 TEST_F(object_window_files_test, a_fit_parameter_set_file_is_told_from_other_files)
 {
     const QString own_file = path(QStringLiteral("set.fps"));
@@ -290,21 +319,41 @@ TEST_F(object_window_files_test, a_fit_parameter_set_file_is_told_from_other_fil
     write_file_bytes(text_as_set, file_bytes(text_file));
     const QString empty_set = path(QStringLiteral("empty.fps"));
     write_file_bytes(empty_set, QByteArray());
+    generic_keldo_object& material = *window->the_df_list->find_exact(demo_ito_name);
+    const QString material_as_set = path(QStringLiteral("material.fps"));
+    ASSERT_TRUE(material.savetofile(material_as_set));
+    const QString configuration_as_set = path(QStringLiteral("demo.fps"));
+    write_file_bytes(configuration_as_set, file_bytes(shipped_demo_path()));
+    const QString cut_set = path(QStringLiteral("cut.fps"));
+    write_file_bytes(cut_set, file_bytes(own_file).left(60));
+    const auto load = [this](const QString& file) {
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(file);
+        window->Load1Click();
+        return scripted_dialogs().messages();
+    };
+    EXPECT_EQ(load(own_file), QStringList{});
+
     const QString error = QStringLiteral("Error: The file ");
     const QString not_a_set = QStringLiteral(" is not a \"Fit parameter set\" file.");
-    const std::pair<QString, QString> cases[] = {
-        {own_file, QString()},
+    const std::pair<QString, QString> refused[] = {
         {text_file, error + text_file + not_a_set},
         {text_as_set, error + text_as_set + not_a_set},
         {empty_set, error + empty_set + QStringLiteral(" is empty.")},
         {shipped_demo_path(), error + shipped_demo_path() + not_a_set},
+        {material_as_set, error + material_as_set + QStringLiteral(" is a ") + quoted(material.type_spec.text()) +
+                              QStringLiteral(", not a \"Fit parameter set\".")},
+        {configuration_as_set,
+         error + configuration_as_set + QStringLiteral(" is a \"KELDO configuration\", not a \"Fit parameter set\".")},
+        {cut_set, error + cut_set + QStringLiteral(" is cut short at byte 60.")},
     };
-    for (const auto& [file, expected] : cases) {
+    const QByteArray before = configuration_stream(*window);
+    for (const auto& [file, expected] : refused) {
         SCOPED_TRACE(file.toStdString());
-        scripted_dialogs().clear();
-        scripted_dialogs().queue_file(file);
-        window->Load1Click();
-        EXPECT_EQ(scripted_dialogs().messages(), expected.isEmpty() ? QStringList{} : QStringList{expected});
+        const QByteArray file_before = file_bytes(file);
+        EXPECT_EQ(load(file), QStringList{expected});
+        EXPECT_EQ(configuration_stream(*window), before);
+        EXPECT_EQ(file_bytes(file), file_before);
     }
 }
 

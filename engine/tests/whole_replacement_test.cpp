@@ -183,7 +183,7 @@ TEST_F(whole_replacement_test, a_spectrum_window_refuses_a_configuration_before_
     QApplication::processEvents();
     EXPECT_EQ(scripted_dialogs().messages(),
               QStringList{QStringLiteral("Error: The file ") + configuration_file +
-                          QStringLiteral(" is a \"Keldo object\", not a \"R,T,ATR\".")});
+                          QStringLiteral(" is a \"KELDO configuration\", not a \"R,T,ATR\".")});
     EXPECT_TRUE(state_of(r) == before);
     EXPECT_EQ(r.name(), QStringLiteral("R"));
 }
