@@ -1,6 +1,7 @@
 #include "objects/y_field.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/edit_box_width.h"
 #include "foundation/object_generation.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/stream_string.h"
@@ -65,6 +66,7 @@ formula_controls add_formula_controls(object_form& form)
     controls.editor->setStatusTip(QStringLiteral("Edit the formula"));
     controls.editor->setFont(bold(times_new_roman(controls.editor->font())));
     accept_upper_case_only(*controls.editor);
+    widen_with_text(*controls.editor);
     controls.editor->setFocusPolicy(Qt::ClickFocus);
     form.add_tool_bar_control(controls.label);
     form.add_tool_bar_control(controls.editor);

@@ -3,6 +3,7 @@
 
 #include "spectra/spectrum_window_controls.h"
 
+#include "foundation/edit_box_width.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/number_text.h"
 #include "foundation/plot/drawing_target.h"
@@ -161,13 +162,8 @@ void TSpectrum_simulation::build_window_controls()
     for (QLineEdit* formula_box : {f.weight_editor, f.penalty_editor}) {
         accept_upper_case_only(*formula_box);
         formula_box->setToolTip(QStringLiteral("Edit the point weight for deviation"));
-        // A formula shows whole: its box widens with it, and the foot panel moves what follows to
-        // another line. Beside the text a box needs what its size hint adds to its 17 characters.
-        connect(formula_box, &QLineEdit::textChanged, formula_box, [formula_box](const QString& text) {
-            const QFontMetrics metrics = formula_box->fontMetrics();
-            const int beside = formula_box->sizeHint().width() - 17 * metrics.horizontalAdvance(u'x');
-            formula_box->setMinimumWidth(metrics.horizontalAdvance(text) + beside + 2);
-        });
+        // The foot panel moves what follows a widened box to another line.
+        widen_with_text(*formula_box);
     }
     // The graph takes the room between the head and the foot panel, whose heights follow the lines
     // their controls need at the window's width.

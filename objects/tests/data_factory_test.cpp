@@ -267,6 +267,12 @@ TEST(data_factory, tool_bar_shows_whole_buttons_apart_and_offers_the_rest_behind
         EXPECT_TRUE(factory.formula_editor->isVisible());
         EXPECT_EQ(factory.SpeedButton2->x(), factory.formula_editor->geometry().right() + 1);
     }
+    // A longer formula widens its box: the buttons after it fold into the overflow menu.
+    factory.set_formula(QStringLiteral("(C1+C2+C3)/3*(1+0.05*SIN(X/100))-Y*EXP(-X/2500)"));
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
+        EXPECT_EQ(layout_faults_at(factory, size), QStringList());
+        EXPECT_TRUE(factory.formula_editor->isVisible());
+    }
     // Narrower than its buttons, the window offers the rest in the overflow menu, which starts them as they do.
     factory.resize(450, 400);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
