@@ -37,7 +37,8 @@ QWidget* page_with_image(QTabWidget* pages, const QString& name, const QString& 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     image = new line_image(page);
-    layout->addWidget(image);
+    // The image fills the page; a tool panel put above it keeps its own height.
+    layout->addWidget(image, 1);
     pages->addTab(page, caption);
     return page;
 }

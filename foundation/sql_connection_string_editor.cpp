@@ -8,7 +8,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The widest the text box grows to show its string whole, so that its dialog stays on a 1280 px
+// screen; a longer string scrolls in it.
+constexpr int most_text_width = 900;
+
+}  // namespace
 
 sql_connection_string_editor::sql_connection_string_editor(QWidget* parent)
     : QWidget(parent), text_editor(new QLineEdit(this)), password_editor(new QLineEdit(this))
@@ -29,6 +41,18 @@ void sql_connection_string_editor::set_connection_string(const QString& connecti
     const connection_string_parts parts = split_connection_password(connection_string);
     text_editor->setText(parts.shown);
     password_editor->setText(parts.password);
+    fit_text_width();
+}
+
+void sql_connection_string_editor::fit_text_width()
+{
+    QStyleOptionFrame option;
+    option.initFrom(text_editor);
+    // The box's inner margins and a cursor beside the last letter.
+    const QSize text(text_editor->fontMetrics().horizontalAdvance(text_editor->text()) + 6,
+                     text_editor->fontMetrics().height());
+    const int width = text_editor->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, text_editor).width();
+    text_editor->setMinimumWidth(std::min(width, most_text_width));
 }
 
 QString sql_connection_string_editor::connection_string() const

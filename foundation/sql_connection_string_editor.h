@@ -24,6 +24,8 @@ public:
 
 private:
     void take_password_out_of_text();
+    // The text box as wide as the string it opens with, up to a width a small screen holds.
+    void fit_text_width();
 };
 
 // A dialog with the editor alone: false when cancelled, connection_string unchanged.

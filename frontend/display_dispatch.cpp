@@ -35,6 +35,8 @@ void Tfrontend_tovra::update_graph()
         }
     }
     QWidget* page = PageControl->currentWidget();
+    // The window's own page change draws before the page's content is shown.
+    show_hidden_content(page);
     if (page == Overview || page == Zoom)
         draw_line_views();
     else if (page == History)

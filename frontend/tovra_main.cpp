@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -312,16 +313,23 @@ void Tfrontend_tovra::build_pages()
     results->pane_selection->installEventFilter(this);
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
         QWidget* shown = PageControl->widget(page);
+        show_hidden_content(shown);
         if (shown == results)
             results->update_database_display();
-        for (auto it = hidden_until_activated_.begin(); it != hidden_until_activated_.end(); ++it)
-            if (*it == shown) {
-                for (QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    child->show();
-                hidden_until_activated_.erase(it);
-                break;
-            }
     });
+}
+
+void Tfrontend_tovra::show_hidden_content(QWidget* page)
+{
+    const auto hidden = std::find(hidden_until_activated_.begin(), hidden_until_activated_.end(), page);
+    if (hidden == hidden_until_activated_.end())
+        return;
+    hidden_until_activated_.erase(hidden);
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->show();
+    // Laid out now: a picture drawn next takes the size the page gives it.
+    if (QLayout* layout = page->layout())
+        layout->activate();
 }
 
 QMenu* Tfrontend_tovra::menu_named(const QString& path) const

@@ -589,6 +589,8 @@ private:
     uint64_t sql_rows_shown_ = 0;
     // Pages whose content "tovra.ini" hides until they are next activated.
     std::vector<QWidget*> hidden_until_activated_;
+    // Shows the content of a page that was hidden until the page is activated, laid out at the page's size.
+    void show_hidden_content(QWidget* page);
     // The day whose daily backup failed, and when it is tried again.
     QDate backup_failed_on_;
     int64_t next_backup_attempt_ms_ = 0;

@@ -11,6 +11,7 @@
 #include "foundation/timing.h"
 #include "test_support/layout_check.h"
 
+#include <QLayout>
 #include <QRegularExpression>
 #include <QTabWidget>
 
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -25,10 +27,13 @@ namespace
 // The last painting of each picture while the test lives.
 struct painted_pictures {
     std::map<const QWidget*, std::pair<QSize, std::unique_ptr<recording_drawing_target>>> last;
+    // Every painting's picture and size, in order.
+    std::vector<std::pair<const QWidget*, QSize>> every;
 
     painted_pictures()
     {
         picture_painting = [this](const QWidget& shown_in, QSize size) -> drawing_target* {
+            every.emplace_back(&shown_in, size);
             auto& [at, drawing] = last[&shown_in];
             at = size;
             drawing = std::make_unique<recording_drawing_target>();
@@ -173,6 +178,15 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
             ASSERT_EQ(w.PageControl->tabText(w.PageControl->currentIndex()), tab);
             QCoreApplication::processEvents();
             w.update_graph();
+            if (tab == QStringLiteral("History")) {
+                // The tool panel along the page's top, the picture filling the rest.
+                const QWidget* panel = w.History->findChild<QWidget*>(QStringLiteral("history_tool_panel"));
+                ASSERT_TRUE(panel);
+                EXPECT_EQ(panel->y(), 0) << window_size.width();
+                EXPECT_LE(panel->height(), panel->sizeHint().height()) << window_size.width();
+                EXPECT_LE(w.Image1->y(), panel->height() + w.History->layout()->spacing()) << window_size.width();
+                EXPECT_EQ(w.Image1->geometry().bottom(), w.History->height() - 1) << window_size.width();
+            }
             auto found = painted.last.find(image);
             ASSERT_NE(found, painted.last.end()) << qPrintable(tab) << " painted";
             painted_page page{found->second.first, std::move(found->second.second), {}};
@@ -187,6 +201,12 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
             pages[{tab, window_size.width()}] = std::move(page);
             painted.last.clear();
         }
+
+    // A page's picture is drawn at the size its layout gives it, never at an unplaced image's
+    // 100 x 30 before that.
+    for (const auto& [image, size] : painted.every)
+        EXPECT_GT(size.height(), small.height() / 3)
+            << qPrintable(image->objectName()) << " painted at " << size.width() << " x " << size.height();
 
     const QStringList all = {"History", "Profiles", "Statistics graphs", "Operator 1"};
     const finding_row rows[] = {
