@@ -78,6 +78,14 @@ public:
         book_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!book_)
             fail_write(path, QStringLiteral("out of memory"));
+        // The creation date the book states is the one its zip entries carry (1 January 1980), so that
+        // one workbook always gives the same bytes: a configuration holding it saves unchanged.
+        lxw_doc_properties properties{};
+        properties.created = 315532800;
+        if (workbook_set_properties(book_, &properties) != LXW_NO_ERROR) {
+            lxw_workbook_free(book_);
+            fail_write(path, QStringLiteral("out of memory"));
+        }
     }
     ~xlsx_writer()
     {

@@ -58,8 +58,9 @@ TEST_F(names_and_values_test, object_argument_names_are_answered_in_their_fixed_
     EXPECT_EQ(evaluated(QStringLiteral("global(sample index)")), std::make_pair(true, 17.0f));
     window->merge_sample_name_and_index = false;
     EXPECT_EQ(evaluated(QStringLiteral("global(sample index)")), std::make_pair(true, 0.0f));
-    // The batch window's last named column of "Results", column 1 counted.
-    EXPECT_EQ(evaluated(QStringLiteral("global(batch control number of samples)")), std::make_pair(true, 0.0f));
+    // The batch window's last named column of "Results", column 1 counted: the demonstration's batch
+    // is prepared, its page naming column 1 only.
+    EXPECT_EQ(evaluated(QStringLiteral("global(batch control number of samples)")), std::make_pair(true, 1.0f));
     window->the_batch_control->prepare_results_page();
     window->the_batch_control->add_sample(QStringLiteral("first"));
     window->the_batch_control->add_sample(QStringLiteral("second"));
