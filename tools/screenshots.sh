@@ -127,10 +127,11 @@ index_of() {
     done
 }
 current=$(index_of "Operator 1")
-# Every page but the one shown, each picture named after its tab and the suffix.
+# Every page but the one shown, each picture named after its tab and the suffix; the wheel turns
+# over the tab row at the height given (lower at 1280 x 800, where the tool bar takes two lines).
 shoot_pages() {
-    local suffix=$1 skip=$2 tab target
-    xdotool mousemove --window "$operator_window" 40 58
+    local suffix=$1 skip=$2 row=$3 tab target
+    xdotool mousemove --window "$operator_window" 40 "$row"
     for tab in "${tabs[@]}"; do
         [ "$tab" = "$skip" ] && continue
         target=$(index_of "$tab")
@@ -146,9 +147,9 @@ shoot_pages() {
         shoot "$operator_window" "$(echo "$tab" | tr 'A-Z ' 'a-z_')$suffix"
     done
 }
-shoot_pages "" "Operator 1"
+shoot_pages "" "Operator 1" 58
 echo "The operator pages again at 1280 x 800"
 xdotool windowsize "$operator_window" 1280 800
 sleep 2
-shoot_pages _1280x800 ""
+shoot_pages _1280x800 "" 86
 echo "Pictures in $out"

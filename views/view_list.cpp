@@ -37,7 +37,9 @@
 #include <QSaveFile>
 #include <QTableView>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,42 @@ public:
 private:
     QString type_;
 };
+
+// Moves a new element to the first free place of the page, top to bottom and left to right, at its
+// own size or, where none is free, smaller; the other elements stay where they are. A page without
+// room leaves it where it is and says so.
+void place_where_there_is_room(const TView_list& page, generic_view& added)
+{
+    constexpr int32_t whole = 10000;
+    constexpr int32_t step = 100;
+    // Elements covering most of the page are its background, which others lie on by design.
+    constexpr long long background_area = 9LL * whole * whole / 10;
+    std::vector<QRect> taken;
+    for (int32_t i = 0; i < page.count(); ++i)
+        if (const generic_view* other = page.element(i);
+            other && other != &added && other->visible && 1LL * other->width * other->height < background_area)
+            taken.emplace_back(other->left, other->top, other->width, other->height);
+    const auto free_at = [&taken](const QRect& place) {
+        return std::none_of(taken.begin(), taken.end(), [&place](const QRect& other) { return other.intersects(place); });
+    };
+    // The element's own size first, then smaller down to a twentieth of the page either way.
+    for (QSize size(std::clamp(added.width, 1, whole), std::clamp(added.height, 1, whole));;
+         size = QSize(std::max(size.width() / 2, whole / 20), std::max(size.height() / 2, whole / 20))) {
+        for (int32_t top = 0; top + size.height() <= whole; top += step)
+            for (int32_t left = 0; left + size.width() <= whole; left += step)
+                if (free_at(QRect(QPoint(left, top), size))) {
+                    added.left = left;
+                    added.top = top;
+                    added.width = size.width();
+                    added.height = size.height();
+                    return;
+                }
+        if (size.width() <= whole / 20 && size.height() <= whole / 20)
+            break;
+    }
+    show_message(QStringLiteral("The page has no free room for the new element: it lies over others; move it "
+                                "or change its place in the element table."));
+}
 
 }  // namespace
 
@@ -212,6 +250,7 @@ void TView_list::new_item(const QString& new_type)
 void TView_list::add_object(const QString& new_type)
 {
     if (generic_view* added = create_element(new_type)) {
+        place_where_there_is_room(*this, *added);
         added->object_name = QStringLiteral("New object");
         added->edit();
     }
@@ -721,7 +760,15 @@ void TView_list::edit_automation()
 void TView_list::New_buttonClick()
 {
     const QString chosen = Type_selection ? Type_selection->currentText() : QString();
+    std::vector<const generic_view*> before;
+    for (int32_t i = 0; i < count(); ++i)
+        before.push_back(element(i));
     Tgeneric_list::New_buttonClick();
+    // The user's new element goes where the page has room; elements made by loads, drops and scripts
+    // keep the places they are given.
+    for (int32_t i = 0; i < count(); ++i)
+        if (generic_view* added = element(i); added && std::find(before.begin(), before.end(), added) == before.end())
+            place_where_there_is_room(*this, *added);
     parameter_view* added = last_parameter_view();
     if (!added || added->type_spec.text() != chosen)
         return;

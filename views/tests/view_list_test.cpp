@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace view_tests;
 
 namespace {
@@ -360,6 +362,72 @@ TEST_F(view_page, grid_cells_show_and_take_the_element_columns)
     EXPECT_TRUE(page.data_changed);
     EXPECT_EQ(page.cell_name(1, 2), QStringLiteral("12.5"));
     EXPECT_EQ(page.element(0)->left, 1250);
+}
+
+// An element added with the window's "New" takes the first free place of the page, top to bottom
+// and left to right, smaller where its own size finds none; the others keep their frames.
+TEST_F(view_page, a_new_element_takes_free_room_and_leaves_the_others_in_place)
+{
+    struct frame {
+        int32_t left, top, width, height;
+        bool visible = true;
+    };
+    const struct {
+        const char* page;
+        std::vector<frame> others;
+        frame added;
+        const char* message;
+    } rows[] = {
+        {"empty", {}, {0, 0, 2000, 2000}, nullptr},
+        {"a quarter taken", {{0, 0, 5000, 5000}}, {5000, 0, 2000, 2000}, nullptr},
+        {"a background and a corner", {{0, 0, 10000, 10000}, {0, 0, 2000, 2000}}, {2000, 0, 2000, 2000}, nullptr},
+        {"a hidden element", {{0, 0, 10000, 5000, false}}, {0, 0, 2000, 2000}, nullptr},
+        {"room only for a smaller one",
+         {{0, 0, 8500, 10000}, {8500, 0, 1500, 4000}},
+         {8500, 4000, 1000, 1000},
+         nullptr},
+        {"full",
+         {{0, 0, 5000, 5000}, {5000, 0, 5000, 5000}, {0, 5000, 5000, 5000}, {5000, 5000, 5000, 5000}},
+         {1000, 1000, 2000, 2000},
+         "The page has no free room for the new element: it lies over others; move it or change its place in the "
+         "element table."},
+    };
+    for (const auto& row : rows) {
+        scripted_dialogs().clear();
+        TView_list page;
+        for (const frame& f : row.others) {
+            generic_view& other = *page.create_element(QStringLiteral("Rectangle"));
+            std::tie(other.left, other.top, other.width, other.height) = std::tie(f.left, f.top, f.width, f.height);
+            other.visible = f.visible;
+        }
+        page.show();
+        page.Type_selection->setCurrentIndex(page.Type_selection->findText(QStringLiteral("Rectangle")));
+        page.New2->trigger();
+        ASSERT_EQ(page.count(), int32_t(row.others.size() + 1)) << row.page;
+        const generic_view& added = *page.element(page.count() - 1);
+        EXPECT_EQ(std::tie(added.left, added.top, added.width, added.height),
+                  std::tie(row.added.left, row.added.top, row.added.width, row.added.height))
+            << row.page;
+        for (size_t i = 0; i < row.others.size(); ++i) {
+            const generic_view& other = *page.element(int32_t(i));
+            const frame& f = row.others[i];
+            EXPECT_EQ(std::tie(other.left, other.top, other.width, other.height),
+                      std::tie(f.left, f.top, f.width, f.height))
+                << row.page;
+        }
+        EXPECT_EQ(scripted_dialogs().messages(), row.message ? QStringList{row.message} : QStringList()) << row.page;
+    }
+    // Elements made by loads, drops and scripts keep the place they are made with.
+    TView_list fresh;
+    const generic_view& made_alone = *fresh.create_element(QStringLiteral("Rectangle"));
+    TView_list page;
+    generic_view& other = *page.create_element(QStringLiteral("Rectangle"));
+    std::tie(other.left, other.top, other.width, other.height) = std::tuple(0, 0, 5000, 5000);
+    page.new_item(QStringLiteral("Rectangle"));
+    ASSERT_EQ(page.count(), 2);
+    const generic_view& made = *page.element(1);
+    EXPECT_EQ(std::tie(made.left, made.top, made.width, made.height),
+              std::tie(made_alone.left, made_alone.top, made_alone.width, made_alone.height));
 }
 
 TEST_F(view_page, the_mode_dialog_repeats_until_both_dimensions_are_non_zero_numbers)
