@@ -103,8 +103,9 @@ private:
     QString type_;
 };
 
-// Moves a new element to the first free place of the page, top to bottom and left to right, at its
-// own size or, where none is free, smaller; the other elements stay where they are. A page without
+// Leaves a new element where it is made when that place is free, else moves it to the first free
+// place of the page, top to bottom and left to right, at its own size or, where none is free,
+// smaller; the other elements stay where they are. A page without
 // room leaves it where it is and says so.
 void place_where_there_is_room(const TView_list& page, generic_view& added)
 {
@@ -120,6 +121,8 @@ void place_where_there_is_room(const TView_list& page, generic_view& added)
     const auto free_at = [&taken](const QRect& place) {
         return std::none_of(taken.begin(), taken.end(), [&place](const QRect& other) { return other.intersects(place); });
     };
+    if (free_at(QRect(added.left, added.top, added.width, added.height)))
+        return;
     // The element's own size first, then smaller down to a twentieth of the page either way.
     for (QSize size(std::clamp(added.width, 1, whole), std::clamp(added.height, 1, whole));;
          size = QSize(std::max(size.width() / 2, whole / 20), std::max(size.height() / 2, whole / 20))) {

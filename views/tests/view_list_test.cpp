@@ -364,8 +364,9 @@ TEST_F(view_page, grid_cells_show_and_take_the_element_columns)
     EXPECT_EQ(page.element(0)->left, 1250);
 }
 
-// An element added with the window's "New" takes the first free place of the page, top to bottom
-// and left to right, smaller where its own size finds none; the others keep their frames.
+// An element added with the window's "New" keeps the place it is made with where that is free, else
+// takes the first free place of the page, top to bottom and left to right, smaller where its own
+// size finds none; the others keep their frames.
 TEST_F(view_page, a_new_element_takes_free_room_and_leaves_the_others_in_place)
 {
     struct frame {
@@ -378,10 +379,10 @@ TEST_F(view_page, a_new_element_takes_free_room_and_leaves_the_others_in_place)
         frame added;
         const char* message;
     } rows[] = {
-        {"empty", {}, {0, 0, 2000, 2000}, nullptr},
+        {"empty", {}, {1000, 1000, 2000, 2000}, nullptr},
         {"a quarter taken", {{0, 0, 5000, 5000}}, {5000, 0, 2000, 2000}, nullptr},
         {"a background and a corner", {{0, 0, 10000, 10000}, {0, 0, 2000, 2000}}, {2000, 0, 2000, 2000}, nullptr},
-        {"a hidden element", {{0, 0, 10000, 5000, false}}, {0, 0, 2000, 2000}, nullptr},
+        {"a hidden element", {{0, 0, 10000, 5000, false}}, {1000, 1000, 2000, 2000}, nullptr},
         {"room only for a smaller one",
          {{0, 0, 8500, 10000}, {8500, 0, 1500, 4000}},
          {8500, 4000, 1000, 1000},
