@@ -879,35 +879,22 @@ template <bool Down, uint8_t Polarization, bool SameSecond>
     return squared_modulus(a.refl);
 }
 
-// The reflectances of a block in one loop per point; phase angles beyond the range of the vector
-// kernels are computed again afterwards with the library's reduction, as phases() does.
+// The reflectances of a block from the film's generalized indices and phase factors, which the
+// rows before it hold: a loop per point that keeps its terms in registers.
 template <bool Down, uint8_t Polarization, bool SameSecond>
 [[gnu::always_inline]] inline void one_film_reflectances(
-    size_t count, const float* __restrict wavenumbers, float thickness, const double* __restrict tangential_2,
-    const double* __restrict eps_re, const double* __restrict eps_im, const double* __restrict below_re,
-    const double* __restrict below_im, const double* __restrict above_re, const double* __restrict above_im,
-    float* __restrict refl)
+    size_t count, const double* __restrict eps_re, const double* __restrict eps_im, const double* __restrict xi_re,
+    const double* __restrict xi_im, const double* __restrict phase_2_re, const double* __restrict phase_2_im,
+    const double* __restrict below_re, const double* __restrict below_im, const double* __restrict above_re,
+    const double* __restrict above_im, float* __restrict refl)
 {
-    size_t beyond = 0;
     // vectorised in avx2 avx512f
     for (size_t i = 0; i < count; ++i) {
-        const Tcomplex xi = root_with_positive_imaginary_part({eps_re[i] - tangential_2[i], eps_im[i]});
-        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness, xi);
-        const film_phase film = phase_of(phase_factor_in_range(delta));
+        // Only the square of the phase factor enters the reflection.
+        const film_phase film{{}, {phase_2_re[i], phase_2_im[i]}};
         refl[i] = static_cast<float>(one_film_intensity<Down, Polarization, SameSecond>(
-            {eps_re[i], eps_im[i]}, xi, film, {below_re[i], below_im[i]}, {above_re[i], above_im[i]}));
-        beyond += phase_beyond_range(delta) ? 1 : 0;
-    }
-    if (beyond == 0)
-        return;
-    for (size_t i = 0; i < count; ++i) {
-        const Tcomplex xi = root_with_positive_imaginary_part({eps_re[i] - tangential_2[i], eps_im[i]});
-        const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness, xi);
-        if (!phase_beyond_range(delta))
-            continue;
-        const film_phase film = phase_of(phase_factor_beyond_range(delta));
-        refl[i] = static_cast<float>(one_film_intensity<Down, Polarization, SameSecond>(
-            {eps_re[i], eps_im[i]}, xi, film, {below_re[i], below_im[i]}, {above_re[i], above_im[i]}));
+            {eps_re[i], eps_im[i]}, {xi_re[i], xi_im[i]}, film, {below_re[i], below_im[i]},
+            {above_re[i], above_im[i]}));
     }
 }
 
@@ -919,6 +906,12 @@ void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t 
 {
     const size_t count = l.count;
     const size_t stride = a.stride;
+    // The film's generalized indices and phase factors, each in a loop of its own.
+    generalized_indices(count, a.tangential_2, a.eps_re + stride, a.eps_im + stride, a.xi_re + stride,
+                        a.xi_im + stride);
+    std::fill_n(a.thickness, count, stack.layers[1].thickness);
+    phases(count, a.wavenumber, a.thickness, a.xi_re + stride, a.xi_im + stride, a.phase_re + stride,
+           a.phase_im + stride, a.phase_2_re + stride, a.phase_2_im + stride);
     // The admittances of the half-spaces: s reads the generalized indices.
     for (const size_t j : {size_t(0), size_t(2)}) {
         if (polarization == 0)
@@ -939,8 +932,8 @@ void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t 
     const auto row = [&](auto down_constant, auto polarization_constant, auto same_constant) {
         one_film_reflectances<decltype(down_constant)::value, decltype(polarization_constant)::value,
                               decltype(same_constant)::value>(
-            count, a.wavenumber, stack.layers[1].thickness, a.tangential_2, a.eps_re + stride, a.eps_im + stride,
-            y_re, y_im, y_re + 2 * stride, y_im + 2 * stride, refl);
+            count, a.eps_re + stride, a.eps_im + stride, a.xi_re + stride, a.xi_im + stride, a.phase_2_re + stride,
+            a.phase_2_im + stride, y_re, y_im, y_re + 2 * stride, y_im + 2 * stride, refl);
     };
     const auto with_polarization = [&](auto down_constant, auto same_constant) {
         if (polarization == 0)
