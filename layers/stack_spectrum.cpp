@@ -899,8 +899,8 @@ template <bool Down, uint8_t Polarization, bool SameSecond>
 }
 
 // A block of one_film_reflectance_only's computation: the half-spaces as every block prepares
-// them, the film and the intensity per point in one pass into refl (indexed from the block's
-// first point).
+// them, the film's rows, then the intensity per point in one pass into refl (indexed from the
+// block's first point).
 void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t polarization,
                     const angle_terms& terms, const block_arrays& a, float* refl)
 {
