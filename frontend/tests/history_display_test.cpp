@@ -14,10 +14,12 @@
 #include "frontend/tests/display_line.h"
 #include "frontend/tests/recorded_drawing.h"
 #include "frontend/value_strip.h"
+#include "test_support/layout_check.h"
 #include "test_support/recording_drawing_target.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <tuple>
@@ -536,6 +538,29 @@ TEST_F(page_plot, quality_samples_are_one_pixel_dashes_on_the_fixed_quality_scal
     EXPECT_EQ(dashes[0].points[0], QPoint(200 + 714, 200));
     EXPECT_EQ(dashes[0].points[1], QPoint(200 + 714 + 8, 201));
     EXPECT_TRUE(texts(canvas).contains("-log(quality_number)"));
+}
+
+TEST_F(page_plot, pane_labels_keep_off_the_captions)
+{
+    // A plot as small as on a page at 1280 x 800, a pane a minute over 20 minutes: the pane labels
+    // stand along the whole top, under the head's and the parameter's names too.
+    pixel_area_scope::set(0, 40, 460, 180);
+    for (int32_t m = 20; m >= 0; --m)
+        add(QString::number(21 - m), now - m * minute, 700, 5.0f);
+    plot(1);
+    const recording_drawing_target& canvas = draw();
+    QStringList together;
+    for (const QString& finding : painted_faults(canvas, QSize(460, 220)))
+        if (finding.startsWith(QStringLiteral("texts together")))
+            together << finding;
+    EXPECT_EQ(together, QStringList());
+    // The lines of the left-out labels stay.
+    int32_t lines = 0;
+    for (const recorded_primitive& line : canvas.entries(recorded_primitive::kind::line))
+        lines += line.points[0].x() == line.points[1].x() && line.pen.color != 0;
+    const QStringList labels = texts(canvas).filter(QRegularExpression(QStringLiteral("^\\d+$")));
+    EXPECT_GT(labels.size(), 3);
+    EXPECT_GT(lines, labels.size()) << "a line for every label and for each one left out";
 }
 
 TEST(page_plot_clicks, relative_cursor_position)
