@@ -18,8 +18,10 @@ namespace history_tab_unit {
 
 constexpr color_ref strip_grey = rgb_color(120, 120, 120);
 constexpr color_ref white = rgb_color(255, 255, 255);
-// The shortest time window: 10 minutes as the settings hold it.
+// The shortest time window of the settings: 10 minutes as the settings hold it.
 constexpr float shortest_interval = 0.0069444445f;
+// The shortest window a run's results are spread over: 10 seconds.
+constexpr float shortest_data_window = float(10.0 / 86400.0);
 
 // What the walk needs of a channel, looked up once per drawing.
 struct channel_plan {
@@ -95,7 +97,7 @@ void paint_time_ticks(drawing_target& canvas, const strip_geometry& g, int32_t w
 }
 
 // The time window drawn: that of the settings, narrowed to the age of the oldest result of the
-// group's heads inside it (a twentieth more, at least 10 minutes), so that a run younger than the
+// group's heads inside it (a twentieth more, at least 10 seconds), so that a run younger than the
 // window spans the axis. The settings' window where no result lies inside it, or where the narrowed
 // window has no tick length.
 float shown_interval(const history_settings& s, int32_t group, const history_sources& src, float interval)
@@ -113,9 +115,8 @@ float shown_interval(const history_settings& s, int32_t group, const history_sou
             return interval;
         oldest_age = std::max(oldest_age, age);
     }
-    float narrowed = time_window_for_data(oldest_age, interval);
-    history_tick_length(narrowed);
-    return narrowed < interval ? narrowed : interval;
+    const float narrowed = time_window_for_data(oldest_age, interval);
+    return time_tick_length(narrowed) > 0.0 ? narrowed : interval;
 }
 
 }  // namespace history_tab_unit
@@ -133,8 +134,23 @@ float time_window_for_data(double oldest_age, float interval)
     using namespace history_tab_unit;
     if (!(oldest_age >= 0.0))
         return interval;
-    const float narrowed = std::max(float(oldest_age * 1.05), shortest_interval);
+    const float narrowed = std::max(float(oldest_age * 1.05), shortest_data_window);
     return narrowed < interval ? narrowed : interval;
+}
+
+double time_tick_length(double interval_days)
+{
+    const double second = 1.0 / 86400.0;
+    const double minute = 60 * second;
+    const double lengths[] = {second,      2 * second,  5 * second,   10 * second,  20 * second,
+                              30 * second, minute,      2 * minute,   5 * minute,   10 * minute,
+                              30 * minute, 60 * minute, 120 * minute, 360 * minute, 1.0};
+    for (const double tick : lengths) {
+        const double ticks = interval_days / tick;
+        if (ticks > 2.0 && ticks < 8.0)
+            return tick;
+    }
+    return 0.0;
 }
 
 double history_tick_length(float& interval_days)
@@ -142,14 +158,8 @@ double history_tick_length(float& interval_days)
     using namespace history_tab_unit;
     if (!(interval_days >= shortest_interval))
         interval_days = shortest_interval;
-    const double minute = 1.0 / 1440.0;
-    const double lengths[] = {minute,      2 * minute,   5 * minute,   10 * minute, 30 * minute,
-                              60 * minute, 120 * minute, 360 * minute, 1.0};
-    for (const double tick : lengths) {
-        const double ticks = double(interval_days) / tick;
-        if (ticks > 2.0 && ticks < 8.0)
-            return tick;
-    }
+    if (const double tick = time_tick_length(interval_days); tick > 0.0)
+        return tick;
     interval_days = 10.0f;
     return 1.0;
 }
@@ -160,13 +170,17 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
     using namespace history_tab_unit;
     canvas.set_background_transparent(true);
     canvas.set_text_color(0);
-    history_tick_length(s.results_history_time_interval_days);
+    double tick = history_tick_length(s.results_history_time_interval_days);
     const int32_t group = s.results_history_current_group;
     const bool has_group = group >= 0 && group < s.results_history_no_groups;
     float shown = s.results_history_time_interval_days;
-    if (has_group && s.results_history_time_based_display)
-        shown = shown_interval(s, group, src, shown);
-    const double tick = history_tick_length(shown);
+    if (has_group && s.results_history_time_based_display) {
+        const float narrowed = shown_interval(s, group, src, shown);
+        if (narrowed < shown) {
+            shown = narrowed;
+            tick = time_tick_length(narrowed);
+        }
+    }
     const double interval = shown;
     const int32_t nc = s.channels(group);
     const strip_geometry g = geometry(width, height, nc);

@@ -35,13 +35,17 @@ struct history_sources {
     global_averaging averaging;
 };
 
-// The time window corrected (at least 10 minutes; 10 days where no tick length fits) and the
-// tick length T for it, both in days: the first of 1, 2, 5, 10, 30 minutes, 1, 2, 6 hours and
-// 1 day with 2 < I / T < 8.
+// The tick length T of a time axis interval_days wide, in days: the first of 1, 2, 5, 10, 20 and
+// 30 seconds, 1, 2, 5, 10 and 30 minutes, 1, 2 and 6 hours and 1 day with 2 < I / T < 8; 0 where
+// none fits.
+double time_tick_length(double interval_days);
+
+// The time window of the settings corrected (at least 10 minutes; 10 days where no tick length
+// fits) and the tick length T for it, both in days.
 double history_tick_length(float& interval_days);
 
 // The time window a run spans whose oldest result is oldest_age days old (< 0: none): its age and a
-// twentieth more, at least 10 minutes, where that is shorter than `interval`; else `interval`.
+// twentieth more, at least 10 seconds, where that is shorter than `interval`; else `interval`.
 float time_window_for_data(double oldest_age, float interval);
 
 // The record's value in the channel's column (-1: none); a quality channel without a column of its

@@ -9,6 +9,8 @@
 #include "frontend/value_strip.h"
 #include "objects/exchange/poi_tovra_results.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -64,9 +66,13 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
     const strip_scale scale{target, amplitude, page.operator_page_history_y_factor[i]};
     const bool usable = scale.usable();
     const int32_t names_y = oy - canvas.text_extent(QStringLiteral("M")).height() / 2;
-    canvas.text_out(ox + l + w / 6, names_y, translate_this(vn));
-    canvas.text_out(ox + l + (3 * w) / 6, names_y,
-                    translate_this(quality ? QStringLiteral("-log(quality_number)") : parameter));
+    const QString head_name = translate_this(vn);
+    const QString parameter_name = translate_this(quality ? QStringLiteral("-log(quality_number)") : parameter);
+    canvas.text_out(ox + l + w / 6, names_y, head_name);
+    canvas.text_out(ox + l + (3 * w) / 6, names_y, parameter_name);
+    // The pane labels keep off the names.
+    const QRect names[] = {QRect(QPoint(ox + l + w / 6, names_y), canvas.text_extent(head_name)),
+                           QRect(QPoint(ox + l + (3 * w) / 6, names_y), canvas.text_extent(parameter_name))};
     const strip_frame strip{ox + l, top, w, h, zoom_symbols_width(h, src.zoom_in, src.zoom_out)};
     if (usable) {
         if (src.automatic_tick_selection == 1) {
@@ -136,7 +142,7 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
                                time_axis ? bar_style::page_time_axis : bar_style::page_sequence_axis);
             }
         }
-        draw_pane_label(canvas, x, top, h, text_height, label, reverse, ox + l + p0, !time_axis, protection);
+        draw_pane_label(canvas, x, top, h, text_height, label, reverse, ox + l + p0, !time_axis, protection, names);
         if (!time_axis)
             ++n;
     };

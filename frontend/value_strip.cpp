@@ -316,14 +316,19 @@ void draw_value_bar(drawing_target& canvas, int32_t x1, int32_t x2, int32_t mid,
 
 void draw_pane_label(drawing_target& canvas, int32_t x, int32_t top, int32_t h, int32_t text_height,
                      const QString& label, int32_t reverse, int32_t anchor, bool at_protection_too,
-                     int32_t& protection)
+                     int32_t& protection, std::span<const QRect> kept_clear)
 {
     if (!(anchor > protection || (at_protection_too && anchor == protection)))
         return;
     canvas.move_to(x, top - text_height / 2);
     canvas.line_to(x, top + h);
     canvas.select_brush(hollow_brush);
-    const int32_t width = canvas.text_extent(label).width();
-    canvas.text_out(x - (width + 5) * reverse, std::max(top - text_height - 5, 0), label);
-    protection = anchor + width + 10;
+    const QSize extent = canvas.text_extent(label);
+    const QRect placed(QPoint(x - (extent.width() + 5) * reverse, std::max(top - text_height - 5, 0)), extent);
+    // Two pixels apart from the texts kept clear.
+    const QRect with_gap = placed.adjusted(-2, -2, 2, 2);
+    if (std::any_of(kept_clear.begin(), kept_clear.end(), [&](const QRect& r) { return r.intersects(with_gap); }))
+        return;
+    canvas.text_out(placed.left(), placed.top(), label);
+    protection = anchor + extent.width() + 10;
 }

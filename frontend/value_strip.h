@@ -9,10 +9,12 @@
 #include "frontend/history_settings.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 class coating_line;
 
@@ -134,8 +136,9 @@ void draw_value_bar(drawing_target& canvas, int32_t x1, int32_t x2, int32_t mid,
 
 // A pane label: when its anchor lies beyond the protection (or at it, when `at_protection_too`), a
 // line in the current pen from just above the strip's top to its bottom at x, the label beside it
-// (left of it when reversed), inside the picture, and the protection moved past the label.
+// (left of it when reversed), inside the picture, and the protection moved past the label. A label
+// that would run into one of the texts kept clear is left out; its line stays.
 // text_height: of "W".
 void draw_pane_label(drawing_target& canvas, int32_t x, int32_t top, int32_t h, int32_t text_height,
                      const QString& label, int32_t reverse, int32_t anchor, bool at_protection_too,
-                     int32_t& protection);
+                     int32_t& protection, std::span<const QRect> kept_clear = {});

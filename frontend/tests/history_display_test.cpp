@@ -14,10 +14,12 @@
 #include "frontend/tests/display_line.h"
 #include "frontend/tests/recorded_drawing.h"
 #include "frontend/value_strip.h"
+#include "test_support/layout_check.h"
 #include "test_support/recording_drawing_target.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <tuple>
@@ -187,6 +189,23 @@ TEST(history_tab, the_time_window_and_its_tick_length)
         EXPECT_EQ(interval, c.corrected) << c.interval;
         EXPECT_NEAR(tick * 1440.0, c.tick_minutes, 1e-9) << c.interval;
     }
+
+    // The axis of a run younger than the window spans the run and a twentieth more, 10 seconds at
+    // least, with ticks of seconds where it is that short.
+    constexpr double second = 1.0 / 86400.0;
+    struct data_case {
+        double oldest_age_seconds;
+        double window_seconds;
+        double tick_seconds;
+    };
+    const data_case runs[] = {{14, 14.7, 2}, {0, 10, 2}, {100, 105, 20}, {1200, 1260, 300}, {-1, 3600, 600},
+                              {7200, 3600, 600}};
+    for (const data_case& c : runs) {
+        const float window = time_window_for_data(c.oldest_age_seconds * second, 1.0f / 24);
+        EXPECT_NEAR(window / second, c.window_seconds, 1e-3) << c.oldest_age_seconds;
+        EXPECT_NEAR(time_tick_length(window) / second, c.tick_seconds, 1e-6) << c.oldest_age_seconds;
+    }
+    EXPECT_EQ(time_tick_length(second / 2), 0.0) << "shorter than two of the shortest ticks";
 }
 
 TEST(history_tab, time_ticks_and_strip_geometry)
@@ -283,16 +302,17 @@ TEST(history_tab, quality_channel_pixels_and_zoom_click)
         painter_drawing_target canvas(picture);
         draw_history(canvas, 1000, 600, f.settings, f.sources());
     }
-    // A run of two minutes spans the shortest window, 10 minutes: x of a minute ago Round(850 / 10) =
-    // 85; 0.001 sits on the middle line (12 + 285), anything below 0.000001 at the upper edge.
+    // A run of two minutes spans a window of its age and a twentieth more, 2.1 minutes: x of a minute
+    // ago Round(850 / 2.1) = 405; 0.001 sits on the middle line (12 + 285), anything below 0.000001
+    // at the upper edge.
     const QColor white(255, 255, 255);
-    EXPECT_EQ(picture.pixelColor(100 + 85 + 3, 297), white);
+    EXPECT_EQ(picture.pixelColor(100 + 405 + 3, 297), white);
     // The older dash at the upper edge lies under the pane label kept inside the picture: recorded.
     recording_drawing_target marks;
     draw_history(marks, 1000, 600, f.settings, f.sources());
     const std::vector<recorded_primitive> dashes = filled_with(marks, rgb_color(255, 255, 255));
     ASSERT_EQ(dashes.size(), 2u);
-    EXPECT_EQ(dashes[1].points[0], QPoint(100 + 170, 297 - 285 - 1));
+    EXPECT_EQ(dashes[1].points[0], QPoint(100 + 810, 297 - 285 - 1)) << "Round(2 × 850 / 2.1)";
     EXPECT_EQ(picture.pixelColor(100 + 170 + 3, 297), QColor(255, 0, 0)) << "the red middle line at f = 1";
 
     // Factor 1: warning labels and red lines; a click in the upper half of the pitch doubles the
@@ -512,12 +532,35 @@ TEST_F(page_plot, quality_samples_are_one_pixel_dashes_on_the_fixed_quality_scal
     page.operator_page_history_parameter[0] = "Quality_Number";
     const recording_drawing_target& canvas = draw();
     const std::vector<recorded_primitive> dashes = filled_with(canvas, rgb_color(255, 255, 255));
-    // 0.001 lies on the middle line 40 + 160 of the 3 ± 3 scale; the one sample, 5 minutes old, on the
-    // shortest window of 10 minutes: x Round(5 × 750 / 10), bars of Round(750 / 20) pixels, at most 8.
+    // 0.001 lies on the middle line 40 + 160 of the 3 ± 3 scale; the one sample, 5 minutes old, on a
+    // window of 5.25 minutes: x Round(5 × 750 / 5.25), bars at most 8 pixels wide.
     ASSERT_EQ(dashes.size(), 1u);
-    EXPECT_EQ(dashes[0].points[0], QPoint(200 + 375, 200));
-    EXPECT_EQ(dashes[0].points[1], QPoint(200 + 375 + 8, 201));
+    EXPECT_EQ(dashes[0].points[0], QPoint(200 + 714, 200));
+    EXPECT_EQ(dashes[0].points[1], QPoint(200 + 714 + 8, 201));
     EXPECT_TRUE(texts(canvas).contains("-log(quality_number)"));
+}
+
+TEST_F(page_plot, pane_labels_keep_off_the_captions)
+{
+    // A plot as small as on a page at 1280 x 800, a pane a minute over 20 minutes: the pane labels
+    // stand along the whole top, under the head's and the parameter's names too.
+    pixel_area_scope::set(0, 40, 460, 180);
+    for (int32_t m = 20; m >= 0; --m)
+        add(QString::number(21 - m), now - m * minute, 700, 5.0f);
+    plot(1);
+    const recording_drawing_target& canvas = draw();
+    QStringList together;
+    for (const QString& finding : painted_faults(canvas, QSize(460, 220)))
+        if (finding.startsWith(QStringLiteral("texts together")))
+            together << finding;
+    EXPECT_EQ(together, QStringList());
+    // The lines of the left-out labels stay.
+    int32_t lines = 0;
+    for (const recorded_primitive& line : canvas.entries(recorded_primitive::kind::line))
+        lines += line.points[0].x() == line.points[1].x() && line.pen.color != 0;
+    const QStringList labels = texts(canvas).filter(QRegularExpression(QStringLiteral("^\\d+$")));
+    EXPECT_GT(labels.size(), 3);
+    EXPECT_GT(lines, labels.size()) << "a line for every label and for each one left out";
 }
 
 TEST(page_plot_clicks, relative_cursor_position)

@@ -11,6 +11,7 @@
 #include "foundation/timing.h"
 #include "test_support/layout_check.h"
 
+#include <QDateTime>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -167,40 +168,46 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
                                                    {"Profiles", w.profile_image},
                                                    {"Statistics graphs", w.statistics_graphs_image},
                                                    {"Operator 1", w.op_image1}};
-    std::map<std::pair<QString, int>, painted_page> pages;
-    for (const QSize window_size : {large, small})
-        for (const auto& [tab, image] : images) {
-            w.resize(window_size);
-            w.show();
-            for (int i = 0; i < w.PageControl->count(); ++i)
-                if (w.PageControl->tabText(i) == tab)
-                    w.PageControl->setCurrentIndex(i);
-            ASSERT_EQ(w.PageControl->tabText(w.PageControl->currentIndex()), tab);
-            QCoreApplication::processEvents();
-            w.update_graph();
-            if (tab == QStringLiteral("History")) {
-                // The tool panel along the page's top, the picture filling the rest.
-                const QWidget* panel = w.History->findChild<QWidget*>(QStringLiteral("history_tool_panel"));
-                ASSERT_TRUE(panel);
-                EXPECT_EQ(panel->y(), 0) << window_size.width();
-                EXPECT_LE(panel->height(), panel->sizeHint().height()) << window_size.width();
-                EXPECT_LE(w.Image1->y(), panel->height() + w.History->layout()->spacing()) << window_size.width();
-                EXPECT_EQ(w.Image1->geometry().bottom(), w.History->height() - 1) << window_size.width();
-            }
-            auto found = painted.last.find(image);
-            ASSERT_NE(found, painted.last.end()) << qPrintable(tab) << " painted";
-            painted_page page{found->second.first, std::move(found->second.second), {}};
-            if (tab == QStringLiteral("Operator 1"))
-                for (size_t i = 0; i < w.operator_page(1).operator_page_history_position.size(); ++i) {
-                    const spectrum_position& p = w.operator_page(1).operator_page_history_position[i];
-                    const int32_t mode = w.operator_page(1).operator_page_history_line_mode[i];
-                    page.history_plots.append({QRect(int(p.x * page.size.width() / 100), 0,
-                                                     int(p.width * page.size.width() / 100), page.size.height()),
-                                               std::abs(mode) >= 10});
+    using painted_pages_by_size = std::map<std::pair<QString, int>, painted_page>;
+    const auto paint_every_page = [&](painted_pages_by_size& pages) {
+        for (const QSize window_size : {large, small})
+            for (const auto& [tab, image] : images) {
+                w.resize(window_size);
+                w.show();
+                for (int i = 0; i < w.PageControl->count(); ++i)
+                    if (w.PageControl->tabText(i) == tab)
+                        w.PageControl->setCurrentIndex(i);
+                ASSERT_EQ(w.PageControl->tabText(w.PageControl->currentIndex()), tab);
+                QCoreApplication::processEvents();
+                w.update_graph();
+                if (tab == QStringLiteral("History")) {
+                    // The tool panel along the page's top, the picture filling the rest.
+                    const QWidget* panel = w.History->findChild<QWidget*>(QStringLiteral("history_tool_panel"));
+                    ASSERT_TRUE(panel);
+                    EXPECT_EQ(panel->y(), 0) << window_size.width();
+                    EXPECT_LE(panel->height(), panel->sizeHint().height()) << window_size.width();
+                    EXPECT_LE(w.Image1->y(), panel->height() + w.History->layout()->spacing())
+                        << window_size.width();
+                    EXPECT_EQ(w.Image1->geometry().bottom(), w.History->height() - 1) << window_size.width();
                 }
-            pages[{tab, window_size.width()}] = std::move(page);
-            painted.last.clear();
-        }
+                auto found = painted.last.find(image);
+                ASSERT_NE(found, painted.last.end()) << qPrintable(tab) << " painted";
+                painted_page page{found->second.first, std::move(found->second.second), {}};
+                if (tab == QStringLiteral("Operator 1"))
+                    for (size_t i = 0; i < w.operator_page(1).operator_page_history_position.size(); ++i) {
+                        const spectrum_position& p = w.operator_page(1).operator_page_history_position[i];
+                        const int32_t mode = w.operator_page(1).operator_page_history_line_mode[i];
+                        page.history_plots.append({QRect(int(p.x * page.size.width() / 100), 0,
+                                                         int(p.width * page.size.width() / 100), page.size.height()),
+                                                   std::abs(mode) >= 10});
+                    }
+                pages[{tab, window_size.width()}] = std::move(page);
+                painted.last.clear();
+            }
+    };
+    painted_pages_by_size pages;
+    paint_every_page(pages);
+    ASSERT_FALSE(HasFatalFailure());
 
     // A page's picture is drawn at the size its layout gives it, never at an unplaced image's
     // 100 x 30 before that.
@@ -254,11 +261,40 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
          {large, small},
          [](const painted_page& page) { return painted_faults(*page.drawing, page.size); }},
     };
-    for (const finding_row& row : rows)
-        for (const QString& tab : row.tabs)
-            for (const QSize size : row.sizes)
-                EXPECT_EQ(row.check(pages.at({tab, size.width()})), QStringList())
-                    << row.fault << "\n  on " << qPrintable(tab) << " at " << size.width() << " x " << size.height();
+    const auto check_rows = [](const auto& table, const painted_pages_by_size& painted_run, const char* run_name) {
+        for (const finding_row& row : table)
+            for (const QString& tab : row.tabs)
+                for (const QSize size : row.sizes)
+                    EXPECT_EQ(row.check(painted_run.at({tab, size.width()})), QStringList())
+                        << row.fault << "\n  on " << qPrintable(tab) << " at " << size.width() << " x "
+                        << size.height() << ", " << run_name;
+    };
+    check_rows(rows, pages, "a run of half an hour");
+
+    // A run the line has only begun: its results over the last 20 seconds, read on a clock that
+    // stands still while the pages are painted.
+    const QDateTime begun = current_date_time();
+    const double begun_at = date_time_value(begun);
+    for (size_t i = 0; i < results.size(); ++i)
+        results[i]->time = begun_at - 20.0 / 86400.0 * double(results.size() - i) / double(results.size());
+    const auto wall_clock = install_date_time_source([begun] { return begun; });
+    painted_pages_by_size fresh;
+    paint_every_page(fresh);
+    install_date_time_source(wall_clock);
+    ASSERT_FALSE(HasFatalFailure());
+    const finding_row fresh_rows[] = {
+        // Three quarters of the strips' width, which is 85 % of the picture's.
+        {"History: a fresh run's points in the first part of the axis", {"History"}, {large, small}, data_over(0.64)},
+        {"Operator pages: a fresh run's history plots empty or a sliver",
+         {"Operator 1"},
+         {large, small},
+         history_plots_filled},
+        {"Every page: what the layout check finds on a fresh run's pages (time labels of seconds)",
+         all,
+         {large, small},
+         [](const painted_page& page) { return painted_faults(*page.drawing, page.size); }},
+    };
+    check_rows(fresh_rows, fresh, "a fresh run");
 }
 
 }  // namespace
