@@ -288,6 +288,33 @@ void dielectric_function_impl<ComplexField>::change_no_points(int32_t new_points
 }
 
 template <class ComplexField>
+std::pair<std::span<const float>, std::span<const float>> dielectric_function_impl<ComplexField>::displayed_curves() const
+{
+    switch (display_quantity) {
+    case display_dielectric_function:
+        return {this->real_data, this->imag_data};
+    case display_refractive_index:
+        return {ri_n, ri_k};
+    case display_absorption_coefficient:
+        return {alpha, {}};
+    case display_energy_loss:
+        return {loss, {}};
+    default:
+        return {};
+    }
+}
+
+template <class ComplexField>
+void dielectric_function_impl<ComplexField>::keep_curves_off_the_frame_edges()
+{
+    update_extra_fields();
+    const auto [real_curve, imag_curve] = displayed_curves();
+    const int32_t n = std::max(0, this->no_points);
+    ::keep_curves_off_the_frame_edges({this->plotpara_real, this->plotpara_imag},
+                                      {{this->min, this->max, n}, real_curve, imag_curve});
+}
+
+template <class ComplexField>
 void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
 {
     using dielectric_function_unit::set_axis_title;
@@ -300,14 +327,10 @@ void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
         real.line_mode = static_cast<int16_t>(default_line_mode_optical_constants_real_part);
         imag.line_mode = static_cast<int16_t>(default_line_mode_optical_constants_imaginary_part);
     }
-    std::span<const float> real_curve;
-    std::span<const float> imag_curve;
     switch (display_quantity) {
     case display_dielectric_function:
         set_axis_title(real.y_axis, QStringLiteral("Dielectric function"));
         set_axis_title(imag.y_axis, QStringLiteral("Dielectric function"));
-        real_curve = this->real_data;
-        imag_curve = this->imag_data;
         break;
     case display_refractive_index:
         if (imag.frame_mode == imaginary_on_right_axis) {
@@ -317,20 +340,17 @@ void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
             set_axis_title(real.y_axis, QStringLiteral("Refractive index (n + i k)"));
             set_axis_title(imag.y_axis, QStringLiteral("Refractive index (n + i k)"));
         }
-        real_curve = ri_n;
-        imag_curve = ri_k;
         break;
     case display_absorption_coefficient:
         set_axis_title(real.y_axis, QStringLiteral("Absorption coefficient [1/cm]"));
-        real_curve = alpha;
         break;
     case display_energy_loss:
         set_axis_title(real.y_axis, QStringLiteral("Energy loss function"));
-        real_curve = loss;
         break;
     default:
         return;
     }
+    const auto [real_curve, imag_curve] = displayed_curves();
     if (use_translations && translations) {
         real.translate(*translations);
         imag.translate(*translations);
@@ -355,22 +375,14 @@ void dielectric_function_impl<ComplexField>::auto_scale_graphics(bool scale_x_ax
     update_extra_fields();
     xy_plotparameter_object& real = this->plotpara_real;
     xy_plotparameter_object& imag = this->plotpara_imag;
-    std::span<const float> real_curve = this->real_data;
-    std::span<const float> imag_curve = this->imag_data;
-    switch (display_quantity) {
-    case display_refractive_index:
-        real_curve = ri_n;
-        imag_curve = ri_k;
-        break;
-    case display_absorption_coefficient:
-        real_curve = imag_curve = alpha;
-        break;
-    case display_energy_loss:
-        real_curve = imag_curve = loss;
-        break;
-    default:
-        break;
+    auto [real_curve, imag_curve] = displayed_curves();
+    // A display quantity that shows nothing scales to eps; one curve scales both axes.
+    if (real_curve.empty()) {
+        real_curve = this->real_data;
+        imag_curve = this->imag_data;
     }
+    if (imag_curve.empty())
+        imag_curve = real_curve;
     real.x_axis.len = std::max(real.x_axis.len, shortest_axis);
     real.y_axis.len = std::max(real.y_axis.len, shortest_axis);
     const bool right_axis = imag.frame_mode == imaginary_on_right_axis;
@@ -543,6 +555,12 @@ TDielectric_function::TDielectric_function(QWidget* owner)
     update_display_quantity_checks();
 }
 
+void TDielectric_function::showEvent(QShowEvent* event)
+{
+    keep_curves_off_the_frame_edges();
+    dielectric_function_impl<Tgeneric_complex_field>::showEvent(event);
+}
+
 void TDielectric_function::remember_file_layout(int32_t layout)
 {
     OpenDialog1.filter_index = layout;
@@ -637,6 +655,7 @@ bool nv_dielectric_function::object_command(const QString& object_name_asked, co
 
 void nv_dielectric_function::show()
 {
+    keep_curves_off_the_frame_edges();
     nv_generic_complex_field::show();
     update_display_quantity_checks();
 }
@@ -672,4 +691,12 @@ Tvacuum::Tvacuum(QWidget* owner) : TDielectric_function(owner)
 {
     type_spec = type_name(QStringLiteral("Vacuum"));
     plotpara_real.title = QStringLiteral("Vacuum");
+}
+
+void keep_material_curves_off_the_frame_edges(generic_keldo_object* object)
+{
+    if (auto* older = dynamic_cast<TDielectric_function*>(object))
+        older->keep_curves_off_the_frame_edges();
+    else if (auto* newer = dynamic_cast<nv_dielectric_function*>(object))
+        newer->keep_curves_off_the_frame_edges();
 }
