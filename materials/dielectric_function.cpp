@@ -305,16 +305,6 @@ std::pair<std::span<const float>, std::span<const float>> dielectric_function_im
 }
 
 template <class ComplexField>
-void dielectric_function_impl<ComplexField>::keep_curves_off_the_frame_edges()
-{
-    update_extra_fields();
-    const auto [real_curve, imag_curve] = displayed_curves();
-    const int32_t n = std::max(0, this->no_points);
-    ::keep_curves_off_the_frame_edges({this->plotpara_real, this->plotpara_imag},
-                                      {{this->min, this->max, n}, real_curve, imag_curve});
-}
-
-template <class ComplexField>
 void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
 {
     using dielectric_function_unit::set_axis_title;
@@ -351,6 +341,9 @@ void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
         return;
     }
     const auto [real_curve, imag_curve] = displayed_curves();
+    // No curve runs hidden along the frame's top or bottom edge (k = 0 on an axis from 0).
+    keep_curves_off_the_frame_edges({real, imag},
+                                    {{this->min, this->max, std::max(0, this->no_points)}, real_curve, imag_curve});
     if (use_translations && translations) {
         real.translate(*translations);
         imag.translate(*translations);
@@ -555,12 +548,6 @@ TDielectric_function::TDielectric_function(QWidget* owner)
     update_display_quantity_checks();
 }
 
-void TDielectric_function::showEvent(QShowEvent* event)
-{
-    keep_curves_off_the_frame_edges();
-    dielectric_function_impl<Tgeneric_complex_field>::showEvent(event);
-}
-
 void TDielectric_function::remember_file_layout(int32_t layout)
 {
     OpenDialog1.filter_index = layout;
@@ -655,7 +642,6 @@ bool nv_dielectric_function::object_command(const QString& object_name_asked, co
 
 void nv_dielectric_function::show()
 {
-    keep_curves_off_the_frame_edges();
     nv_generic_complex_field::show();
     update_display_quantity_checks();
 }
@@ -691,12 +677,4 @@ Tvacuum::Tvacuum(QWidget* owner) : TDielectric_function(owner)
 {
     type_spec = type_name(QStringLiteral("Vacuum"));
     plotpara_real.title = QStringLiteral("Vacuum");
-}
-
-void keep_material_curves_off_the_frame_edges(generic_keldo_object* object)
-{
-    if (auto* older = dynamic_cast<TDielectric_function*>(object))
-        older->keep_curves_off_the_frame_edges();
-    else if (auto* newer = dynamic_cast<nv_dielectric_function*>(object))
-        newer->keep_curves_off_the_frame_edges();
 }

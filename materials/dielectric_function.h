@@ -118,14 +118,11 @@ public:
     // ---- Grid, drawing, stream and files ----
     // The complex field's resizing, then the derived arrays.
     void change_no_points(int32_t new_points) override;
-    // The curves of the display quantity, after update_extra_fields.
+    // The curves of the display quantity, after update_extra_fields; a y-axis limit that a curve
+    // lies on moves out by the automatic-scaling margin first, so that the frame hides no curve.
     void do_plot(drawing_target& canvas) override;
     // Scales the axes to the curves of the display quantity and redraws.
     void auto_scale_graphics(bool scale_x_axis, bool scale_y_axis) override;
-    // Moves a y-axis limit that a curve of the display quantity lies on out by the automatic-scaling
-    // margin, so that the frame hides no curve (a constant k = 0 on an axis from 0); the windows
-    // do so when they open.
-    void keep_curves_off_the_frame_edges();
     // The material's import dialog (material_exchange.h), in place of the complex field's.
     void import_command() override;
     // Checks the Property menu item of display_quantity and unchecks the others when the window
@@ -182,8 +179,6 @@ public:
 protected:
     // Into the open dialog's filter index.
     void remember_file_layout(int32_t layout) override;
-    // The curves kept off the frame's edges, then the window's showing.
-    void showEvent(QShowEvent* event) override;
 };
 
 // The newer model.
@@ -210,8 +205,7 @@ public:
     bool object_command(const QString& object_name, const QString& command) override;
     // Renames, and titles the real-part plot with the new name.
     void change_name(const QString& new_name) override;
-    // The curves kept off the frame's edges, the complex field's show; the view's Property items
-    // then show the display quantity.
+    // The complex field's show; the view's Property items then show the display quantity.
     void show() override;
     // The grid and the optical constants of an exchanged n,k object: eps' = n^2 - k^2, eps'' = 2nk.
     void absorb_poi_data(const poi_nk_data& data);
@@ -234,7 +228,3 @@ public:
     // The grid keeps its size.
     void change_no_points(int32_t) override {}
 };
-
-// The curves of a material of either twin kept off its frame's edges (keep_curves_off_the_frame_edges);
-// nothing for another object.
-void keep_material_curves_off_the_frame_edges(generic_keldo_object* object);

@@ -1,7 +1,6 @@
 #include "views/views_list.h"
 
 #include "foundation/folders.h"
-#include "materials/dielectric_function.h"
 #include "materials/material_kinds.h"
 #include "objects/fields/generic_complex_field.h"
 #include "views/field_view.h"
@@ -431,9 +430,8 @@ void Tviews_list::create_view_of_optical_constants()
         if (!is_vacuum_material(materials->item(i)))
             objects.push_back(materials->item(i));
     // Side by side the graphs all read "Dielectric function": one without a title takes its
-    // material's name. No curve runs hidden along its frame's edge.
+    // material's name.
     for (generic_keldo_object* material : objects) {
-        keep_material_curves_off_the_frame_edges(material);
         xy_plotparameter_object* graph = nullptr;
         if (auto* field = dynamic_cast<Tgeneric_complex_field*>(material))
             graph = &field->plotpara_real;

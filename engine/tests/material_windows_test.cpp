@@ -10,6 +10,7 @@
 #include "materials/dielectric_function.h"
 #include "materials/material_kinds.h"
 #include "objects/y_field.h"
+#include "spectra/collector_main.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
 #include "test_support/placed_texts.h"
@@ -103,7 +104,10 @@ QStringList faults_of(generic_keldo_object& material, const recording_drawing_ta
         return {QStringLiteral("no material")};
     const int32_t points = int32_t(picture.curves.empty() ? 0 : picture.curves.front().size());
     if (const int outside = points_outside(picture, points); outside > 0)
-        faults << QStringLiteral("%1 points outside the frame").arg(outside);
+        faults << QStringLiteral("%1 points outside the frame (y from %2 to %3)")
+                      .arg(outside)
+                      .arg(picture.plot->y_axis.data_min)
+                      .arg(picture.plot->y_axis.data_max);
     const axis_object& x = picture.plot->x_axis;
     const axis_object& y = picture.plot->y_axis;
     // A grid of wavelengths opens on the wavelength range materials start with; other grids on themselves.
@@ -126,6 +130,14 @@ QStringList faults_of(generic_keldo_object& material, const recording_drawing_ta
 
 class material_windows_test : public engine_window_test {
 protected:
+    // Interpolated tables keep their tables in collectors, registered as the program does at its start.
+    static void SetUpTestSuite()
+    {
+        engine_window_test::SetUpTestSuite();
+        register_collector_service();
+    }
+    static void TearDownTestSuite() { make_collector = nullptr; }
+
     void SetUp() override
     {
         engine_window_test::SetUp();
@@ -226,7 +238,7 @@ TEST_F(material_windows_test, a_spectrums_reference_and_power_spectrum_draw_thei
     QApplication::processEvents();
     nv_y_field& power = *spectrum.power_spectrum;
     ASSERT_NE(power.my_tree_node, nullptr);
-    emit window->object_treeview->itemClicked(power.my_tree_node, 0);
+    show_object(power);
     QApplication::processEvents();
     for (nv_y_field* field : {spectrum.reference_field.get(), &power}) {
         SCOPED_TRACE(field->name().toStdString());
