@@ -80,18 +80,27 @@ void df_model_impl<Material, TermList>::initialize()
 // ---- Computation ----
 
 template <class Material, class TermList>
-void df_model_impl<Material, TermList>::recalc()
+bool df_model_impl<Material, TermList>::recalc_as_vacuum_without_terms()
 {
+    if (suscept_list->count() > 0)
+        return false;
     const auto n = std::min({static_cast<size_t>(std::max(this->no_points, 0)), this->real_data.size(),
                              this->imag_data.size()});
+    std::fill_n(this->real_data.begin(), n, 1.0f);
+    std::fill_n(this->imag_data.begin(), n, 0.0f);
+    this->data_changed = true;
+    suscept_list->data_changed = false;
+    return true;
+}
+
+template <class Material, class TermList>
+void df_model_impl<Material, TermList>::recalc()
+{
     // A model without terms is vacuum over its whole range: n = 1, k = 0.
-    if (suscept_list->count() == 0) {
-        std::fill_n(this->real_data.begin(), n, 1.0f);
-        std::fill_n(this->imag_data.begin(), n, 0.0f);
-        this->data_changed = true;
-        suscept_list->data_changed = false;
+    if (recalc_as_vacuum_without_terms())
         return;
-    }
+    const auto n = std::min({static_cast<size_t>(std::max(this->no_points, 0)), this->real_data.size(),
+                             this->imag_data.size()});
     for (int32_t i = 0; i < suscept_list->count(); ++i)
         suscept_list->term(i)->preparation();
     if (grid_wavenumbers_.size() != n || !same_grid(this->grid(), wavenumbers_grid_) ||

@@ -91,6 +91,9 @@ protected:
     void read_legacy_layout(QIODevice& file) override;
     // A model file of a younger generation is read after the warning.
     bool reads_younger_files() const override { return true; }
+    // Without terms the model is vacuum, eps 1 at every point (data_changed set, the list's mark
+    // cleared), and true; false, changing nothing, when it has terms.
+    bool recalc_as_vacuum_without_terms();
 
 private:
     void initialize();

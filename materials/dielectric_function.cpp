@@ -288,6 +288,23 @@ void dielectric_function_impl<ComplexField>::change_no_points(int32_t new_points
 }
 
 template <class ComplexField>
+std::pair<std::span<const float>, std::span<const float>> dielectric_function_impl<ComplexField>::displayed_curves() const
+{
+    switch (display_quantity) {
+    case display_dielectric_function:
+        return {this->real_data, this->imag_data};
+    case display_refractive_index:
+        return {ri_n, ri_k};
+    case display_absorption_coefficient:
+        return {alpha, {}};
+    case display_energy_loss:
+        return {loss, {}};
+    default:
+        return {};
+    }
+}
+
+template <class ComplexField>
 void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
 {
     using dielectric_function_unit::set_axis_title;
@@ -300,14 +317,10 @@ void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
         real.line_mode = static_cast<int16_t>(default_line_mode_optical_constants_real_part);
         imag.line_mode = static_cast<int16_t>(default_line_mode_optical_constants_imaginary_part);
     }
-    std::span<const float> real_curve;
-    std::span<const float> imag_curve;
     switch (display_quantity) {
     case display_dielectric_function:
         set_axis_title(real.y_axis, QStringLiteral("Dielectric function"));
         set_axis_title(imag.y_axis, QStringLiteral("Dielectric function"));
-        real_curve = this->real_data;
-        imag_curve = this->imag_data;
         break;
     case display_refractive_index:
         if (imag.frame_mode == imaginary_on_right_axis) {
@@ -317,20 +330,20 @@ void dielectric_function_impl<ComplexField>::do_plot(drawing_target& canvas)
             set_axis_title(real.y_axis, QStringLiteral("Refractive index (n + i k)"));
             set_axis_title(imag.y_axis, QStringLiteral("Refractive index (n + i k)"));
         }
-        real_curve = ri_n;
-        imag_curve = ri_k;
         break;
     case display_absorption_coefficient:
         set_axis_title(real.y_axis, QStringLiteral("Absorption coefficient [1/cm]"));
-        real_curve = alpha;
         break;
     case display_energy_loss:
         set_axis_title(real.y_axis, QStringLiteral("Energy loss function"));
-        real_curve = loss;
         break;
     default:
         return;
     }
+    const auto [real_curve, imag_curve] = displayed_curves();
+    // No curve runs hidden along the frame's top or bottom edge (k = 0 on an axis from 0).
+    keep_curves_off_the_frame_edges({real, imag},
+                                    {{this->min, this->max, std::max(0, this->no_points)}, real_curve, imag_curve});
     if (use_translations && translations) {
         real.translate(*translations);
         imag.translate(*translations);
@@ -355,22 +368,14 @@ void dielectric_function_impl<ComplexField>::auto_scale_graphics(bool scale_x_ax
     update_extra_fields();
     xy_plotparameter_object& real = this->plotpara_real;
     xy_plotparameter_object& imag = this->plotpara_imag;
-    std::span<const float> real_curve = this->real_data;
-    std::span<const float> imag_curve = this->imag_data;
-    switch (display_quantity) {
-    case display_refractive_index:
-        real_curve = ri_n;
-        imag_curve = ri_k;
-        break;
-    case display_absorption_coefficient:
-        real_curve = imag_curve = alpha;
-        break;
-    case display_energy_loss:
-        real_curve = imag_curve = loss;
-        break;
-    default:
-        break;
+    auto [real_curve, imag_curve] = displayed_curves();
+    // A display quantity that shows nothing scales to eps; one curve scales both axes.
+    if (real_curve.empty()) {
+        real_curve = this->real_data;
+        imag_curve = this->imag_data;
     }
+    if (imag_curve.empty())
+        imag_curve = real_curve;
     real.x_axis.len = std::max(real.x_axis.len, shortest_axis);
     real.y_axis.len = std::max(real.y_axis.len, shortest_axis);
     const bool right_axis = imag.frame_mode == imaginary_on_right_axis;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -117,7 +118,8 @@ public:
     // ---- Grid, drawing, stream and files ----
     // The complex field's resizing, then the derived arrays.
     void change_no_points(int32_t new_points) override;
-    // The curves of the display quantity, after update_extra_fields.
+    // The curves of the display quantity, after update_extra_fields; a y-axis limit that a curve
+    // lies on moves out by the automatic-scaling margin first, so that the frame hides no curve.
     void do_plot(drawing_target& canvas) override;
     // Scales the axes to the curves of the display quantity and redraws.
     void auto_scale_graphics(bool scale_x_axis, bool scale_y_axis) override;
@@ -152,6 +154,9 @@ protected:
 private:
     void initialize();
     void resize_derived_arrays();
+    // The curves of the display quantity: eps' and eps'', n and k, or alpha or the loss alone (the
+    // second empty); none for another value.
+    std::pair<std::span<const float>, std::span<const float>> displayed_curves() const;
     // The file itself: false when it is refused; a damaged file is reported.
     bool read_material_file(const QString& path);
 };

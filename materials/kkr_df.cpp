@@ -100,6 +100,10 @@ void kkr_df_impl<Model>::add_terms(bool flagged, std::span<float> real_part, std
 template <class Model>
 void kkr_df_impl<Model>::recalc()
 {
+    // Without terms a material of its own is vacuum, as every model; inside a term the sum below
+    // adds nothing.
+    if (!inside_a_term && this->recalc_as_vacuum_without_terms())
+        return;
     auto& terms = *this->suscept_list;
     for (int32_t i = 0; i < terms.count(); ++i)
         terms.term(i)->preparation();
@@ -177,7 +181,8 @@ TKKR_df_zero::TKKR_df_zero(QWidget* owner) : TKKR_df(owner)
 void TKKR_df_zero::recalc()
 {
     TKKR_df::recalc();
-    shift_real_part_to_zero(real_data);
+    if (suscept_list->count() > 0)
+        shift_real_part_to_zero(real_data);
 }
 
 nv_KKR_df::nv_KKR_df(const QString& name) : kkr_df_impl<nv_df_model>(name) {}
@@ -190,5 +195,6 @@ nv_KKR_df_zero::nv_KKR_df_zero(const QString& name) : nv_KKR_df(name)
 void nv_KKR_df_zero::recalc()
 {
     nv_KKR_df::recalc();
-    shift_real_part_to_zero(real_data);
+    if (suscept_list->count() > 0)
+        shift_real_part_to_zero(real_data);
 }

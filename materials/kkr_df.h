@@ -46,10 +46,14 @@ public:
     }
 
     kkr_work_field kkr_temp;
+    // Set for the material inside a Kramers-Kronig term, whose values the term adds to its model's:
+    // without terms it then adds nothing (eps 0) instead of being vacuum.
+    bool inside_a_term = false;
 
-    // Every term's preparation; without flagged terms the plain sum of the terms, otherwise the
-    // transformation. A point count the transform cannot take is computed without it (flagged
-    // terms then give only their imaginary part), and said once on the message board.
+    // Vacuum without terms (eps 0 inside a term). Every term's preparation; without flagged terms
+    // the plain sum of the terms, otherwise the transformation. A point count the transform cannot
+    // take is computed without it (flagged terms then give only their imaginary part), and said once
+    // on the message board.
     void recalc() override;
     // The plain sum of all terms at the wavenumber, without transformation.
     void calculate_explicitly(float x_user, float& real_part, float& imag_part) const override;
@@ -85,7 +89,7 @@ public:
     explicit TKKR_df(QWidget* owner = nullptr);
 };
 
-// Variant (II) of the older model: "KKR dielectric function (II)".
+// Variant (II) of the older model: "KKR dielectric function (II)"; without terms vacuum, unshifted.
 class TKKR_df_zero : public TKKR_df {
     Q_OBJECT
 
@@ -104,7 +108,7 @@ protected:
     Tv_generic_keldo_object* create_view() override;
 };
 
-// Variant (II): "KKR dielectric function (II)".
+// Variant (II): "KKR dielectric function (II)"; without terms vacuum, unshifted.
 class nv_KKR_df_zero : public nv_KKR_df {
 public:
     explicit nv_KKR_df_zero(const QString& name);

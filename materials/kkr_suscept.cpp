@@ -6,6 +6,9 @@ KKR_suscept::KKR_suscept(const susceptibility_kind& kind, std::unique_ptr<nv_KKR
     : susceptibility(kind), the_kkr_df(std::move(inner))
 {
     the_kkr_df->owner = this;
+    the_kkr_df->inside_a_term = true;
+    // Made as a material of its own, it was computed as vacuum.
+    the_kkr_df->recalc();
 }
 
 KKR_suscept::KKR_suscept()

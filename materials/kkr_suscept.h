@@ -11,7 +11,8 @@
 
 class KKR_suscept : public susceptibility {
 public:
-    // The inner material is an nv_KKR_df named "KKR reconstruction", owned by the term.
+    // The inner material is an nv_KKR_df named "KKR reconstruction", owned by the term; without
+    // terms of its own it adds nothing.
     KKR_suscept();
     ~KKR_suscept() override;
 

@@ -22,6 +22,7 @@
 #include "materials/material_drop_targets.h"
 #include "materials/susceptibility_controller.h"
 #include "materials/term_drag.h"
+#include "objects/fields/color_factors.h"
 #include "objects/object_form.h"
 #include "spectra/el_spectrum.h"
 #include "spectra/electric_field_distribution.h"
@@ -572,6 +573,8 @@ TEST_F(drop_targets_test, a_function_final_number_or_study_a_page_shows_is_not_d
 // opens a file over it meanwhile, and says which study runs; Stop then ends the study.
 TEST_F(drop_targets_test, a_running_study_stays_in_its_list_until_it_ends)
 {
+    // The colour box evaluates L*, a* and b* through the colour tables the program makes at its start.
+    create_the_color_factors();
     nv_special_computations_list& studies = *window->the_special_computations;
     const QString empty = path(QStringLiteral("studies.q98"));
     ASSERT_TRUE(studies.savetofile(empty));

@@ -1,12 +1,18 @@
 // The material windows and the page of optical constants of the demonstration, with one material of
-// every kind added: each opens from the object tree on its curves, with the axis ranges the
-// material starts with, and with tick labels that stand apart.
+// every kind added: each opens from the object tree on its curves inside the frame (a point on the
+// frame's edge is hidden by it), with the axis ranges the material starts with, and with tick labels
+// that stand apart. The windows of a spectrum's reference and power spectrum show their constants
+// inside the frame too.
 
 #include "engine/tests/engine_window_fixture.h"
 
 #include "materials/df_list.h"
 #include "materials/dielectric_function.h"
 #include "materials/material_kinds.h"
+#include "objects/y_field.h"
+#include "spectra/collector_main.h"
+#include "spectra/spectra_list.h"
+#include "spectra/spectrum_simulation.h"
 #include "test_support/placed_texts.h"
 #include "test_support/recording_drawing_target.h"
 #include "views/generic_view.h"
@@ -16,6 +22,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -64,7 +71,14 @@ bool between(float value, float a, float b)
     return value >= std::min(a, b) - slack && value <= std::max(a, b) + slack;
 }
 
-// How many of the curve points lie outside the axis ranges.
+// Strictly between the limits: a value on either limit is drawn on the frame's edge, hidden by it.
+bool strictly_between(float value, float a, float b)
+{
+    return value > std::min(a, b) && value < std::max(a, b);
+}
+
+// How many of the curve points lie outside the axis ranges or on the frame's top or bottom edge
+// (the grid's ends lie on the left and right edges of the wavelength range).
 int points_outside(const material_picture& picture, int32_t no_points)
 {
     const axis_object& x = picture.plot->x_axis;
@@ -74,7 +88,7 @@ int points_outside(const material_picture& picture, int32_t no_points)
         for (int32_t i = 0; i < no_points && i < int32_t(curve.size()); ++i) {
             const float at = no_points > 1 ? picture.min + (picture.max - picture.min) * float(i) / float(no_points - 1)
                                            : picture.min;
-            if (!between(at, x.data_min, x.data_max) || !between(curve[size_t(i)], y.data_min, y.data_max))
+            if (!between(at, x.data_min, x.data_max) || !strictly_between(curve[size_t(i)], y.data_min, y.data_max))
                 ++outside;
         }
     return outside;
@@ -90,15 +104,24 @@ QStringList faults_of(generic_keldo_object& material, const recording_drawing_ta
         return {QStringLiteral("no material")};
     const int32_t points = int32_t(picture.curves.empty() ? 0 : picture.curves.front().size());
     if (const int outside = points_outside(picture, points); outside > 0)
-        faults << QStringLiteral("%1 points outside the frame").arg(outside);
+        faults << QStringLiteral("%1 points outside the frame (y from %2 to %3)")
+                      .arg(outside)
+                      .arg(picture.plot->y_axis.data_min)
+                      .arg(picture.plot->y_axis.data_max);
     const axis_object& x = picture.plot->x_axis;
     const axis_object& y = picture.plot->y_axis;
     // A grid of wavelengths opens on the wavelength range materials start with; other grids on themselves.
     const bool wavelengths = picture.min >= 200 && picture.max <= 2500;
     if (wavelengths && (x.data_min != 200 || x.data_max != 2500))
         faults << QStringLiteral("x from %1 to %2").arg(x.data_min).arg(x.data_max);
+    // The y axis keeps the range the material starts with; a limit that a curve lay on has moved out
+    // by the margin of automatic scaling.
     const float y_top = dynamic_cast<TDielectric_function*>(&material) ? 3 : 5;
-    if (y.data_min != 0 || y.data_max != y_top)
+    const float margin = 0.05f * y_top;
+    const auto one_of = [](float value, float a, float b) {
+        return std::abs(value - a) <= 1e-6f || std::abs(value - b) <= 1e-6f;
+    };
+    if (!one_of(y.data_min, 0, -margin) || !one_of(y.data_max, y_top, y_top + margin))
         faults << QStringLiteral("y from %1 to %2").arg(y.data_min).arg(y.data_max);
     if (const QStringList overlaps = overlapping_texts(canvas); !overlaps.isEmpty())
         faults << QStringLiteral("texts run together: ") + overlaps.join(QStringLiteral(", "));
@@ -107,6 +130,14 @@ QStringList faults_of(generic_keldo_object& material, const recording_drawing_ta
 
 class material_windows_test : public engine_window_test {
 protected:
+    // Interpolated tables keep their tables in collectors, registered as the program does at its start.
+    static void SetUpTestSuite()
+    {
+        engine_window_test::SetUpTestSuite();
+        register_collector_service();
+    }
+    static void TearDownTestSuite() { make_collector = nullptr; }
+
     void SetUp() override
     {
         engine_window_test::SetUp();
@@ -114,20 +145,24 @@ protected:
         window->show_object_tree();
     }
 
+    // A new material of the kind, named.
+    void add_material(const QString& kind, const QString& name)
+    {
+        Tdf_list& materials = *window->the_df_list;
+        materials.grid_row = 0;
+        materials.new_item(kind);
+        for (int32_t i = 0; i < materials.count(); ++i)
+            if (materials.item(i)->name() == new_item_name)
+                rename_object(*materials.item(i), name);
+    }
+
     // One material of every kind the list makes, after the demonstration's own.
     void add_every_kind()
     {
-        Tdf_list& materials = *window->the_df_list;
         int n = 0;
-        for (const material_kind& kind : material_kind_table()) {
-            if (!kind.make)
-                continue;
-            materials.grid_row = 0;
-            materials.new_item(kind.type_text);
-            for (int32_t i = 0; i < materials.count(); ++i)
-                if (materials.item(i)->name() == new_item_name)
-                    rename_object(*materials.item(i), QStringLiteral("material %1").arg(++n));
-        }
+        for (const material_kind& kind : material_kind_table())
+            if (kind.make)
+                add_material(kind.type_text, QStringLiteral("material %1").arg(++n));
         window->update_object_tree();
     }
 };
@@ -157,6 +192,8 @@ TEST_F(material_windows_test, each_kind_opens_from_the_tree_on_its_curves_with_l
 
 TEST_F(material_windows_test, the_page_of_optical_constants_shows_every_material_named_with_labels_apart)
 {
+    // Without tables the material is vacuum, n = 1 and k = 0.
+    add_material(QStringLiteral("Interpolate n and k tables"), QStringLiteral("tables"));
     QAction* item = menu_bar_item(*window, {QStringLiteral("View"), QStringLiteral("Create view of optical constants")});
     ASSERT_NE(item, nullptr);
     window->resize(1200, 900);
@@ -185,8 +222,41 @@ TEST_F(material_windows_test, the_page_of_optical_constants_shows_every_material
         EXPECT_TRUE(texts.contains(material.name())) << texts.join(u'|').toStdString();
         EXPECT_EQ(faults_of(material, recording_drawing_target()).join(QStringLiteral("; ")).toStdString(), "");
     }
-    EXPECT_EQ(shown, 2) << "the demonstration's glass and ITO";
+    EXPECT_EQ(shown, 3) << "the demonstration's glass and ITO, and the tables";
     window->hide();
+}
+
+// The windows of a spectrum's reference (the constant 1 of the demonstration) and of its power
+// spectrum (0 before a transform), opened from the spectrum window's Objects menu and from the
+// object tree, show their curves inside the frame, not on its edge.
+TEST_F(material_windows_test, a_spectrums_reference_and_power_spectrum_draw_their_constants_inside_the_frame)
+{
+    TSpectrum_simulation& spectrum = *window->the_spectra->spectrum(0);
+    show_object(spectrum);
+    QApplication::processEvents();
+    spectrum.window_menus.objects_reference->trigger();
+    QApplication::processEvents();
+    nv_y_field& power = *spectrum.power_spectrum;
+    ASSERT_NE(power.my_tree_node, nullptr);
+    show_object(power);
+    QApplication::processEvents();
+    for (nv_y_field* field : {spectrum.reference_field.get(), &power}) {
+        SCOPED_TRACE(field->name().toStdString());
+        ASSERT_TRUE(field->object_window() && field->object_window()->isVisible());
+        const std::span<const float> values = field->stored_points(field->y_data);
+        ASSERT_FALSE(values.empty());
+        EXPECT_TRUE(std::all_of(values.begin(), values.end(), [&](float v) { return v == values.front(); }));
+        const axis_object& x = field->plotpara.x_axis;
+        const axis_object& y = field->plotpara.y_axis;
+        int outside = 0;
+        for (int32_t i = 0; i < int32_t(values.size()); ++i)
+            if (!between(field->grid().x(i), x.data_min, x.data_max) ||
+                !strictly_between(values[size_t(i)], y.data_min, y.data_max))
+                ++outside;
+        EXPECT_EQ(outside, 0) << "y from " << y.data_min << " to " << y.data_max;
+        field->object_window()->hide();
+    }
+    spectrum.object_window()->hide();
 }
 
 }  // namespace

@@ -178,31 +178,52 @@ TEST_F(object_window_files_test, every_object_window_opens_its_own_file_and_refu
     }
 }
 
-// The materials list opens its own list file: the list read keeps a vacuum, so the last vacuum of
-// the list it replaces may go.
-TEST_F(object_window_files_test, the_materials_list_opens_its_own_list_file)
+// A list window whose items nothing holds opens its own list file: the list read replaces the list
+// (the materials list's vacuum rule asks the list read, which keeps a vacuum), and Save then writes
+// the file byte for byte. The holders go first: the views hold the spectra, the spectra the stacks,
+// the stacks the materials.
+TEST_F(object_window_files_test, every_list_window_opens_its_own_list_file_where_nothing_holds_its_items)
 {
-    Tdf_list& materials = *window->the_df_list;
-    // Nothing holds the materials: the views hold the spectra, which hold the stacks.
-    scripted_dialogs().clear();
-    ASSERT_TRUE(window->views->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
-    ASSERT_TRUE(window->the_spectra->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
-    ASSERT_TRUE(window->stacks->delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
-    const QString own_file = path(QStringLiteral("materials.q98"));
-    const auto names = [&materials] {
+    Tgeneric_list& views = *window->views;
+    Tgeneric_list& spectra = *window->the_spectra;
+    Tgeneric_list& stacks = *window->stacks;
+    Tgeneric_list& materials = *window->the_df_list;
+    struct list_case {
+        const char* name;
+        Tgeneric_list& list;
+        Tgeneric_list& holders;
+    };
+    const list_case cases[] = {
+        {"spectra list", spectra, views},
+        {"layer stack list", stacks, spectra},
+        {"materials list", materials, stacks},
+    };
+    // Read afresh each time: an open frees the items it replaces.
+    const auto names = [](const Tgeneric_list& list) {
         QStringList listed;
-        for (int32_t i = 0; i < materials.count(); ++i)
-            listed << materials.item(i)->name();
+        for (int32_t i = 0; i < list.count(); ++i)
+            listed << list.item(i)->name();
         return listed;
     };
-    ASSERT_TRUE(materials.savetofile(own_file));
-    const QStringList written = names();
-    rename_object(*materials.item(materials.count() - 1), QStringLiteral("renamed"));
-    show_object(materials);
-    QApplication::processEvents();
-    EXPECT_EQ(open_through_menu(materials, own_file), QStringList{});
-    EXPECT_EQ(names(), written);
-    EXPECT_EQ(materials.OpenDialog1.file_name, own_file);
+    for (const list_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted_dialogs().clear();
+        ASSERT_TRUE(c.holders.delete_all()) << scripted_dialogs().messages().join(u'|').toStdString();
+        const QString own_file = saved_as_own_and_cut(c.list, QString::fromLatin1(c.name)).first;
+        const QByteArray own_bytes = file_bytes(own_file);
+        const QStringList written = names(c.list);
+        ASSERT_FALSE(written.isEmpty());
+        rename_object(*c.list.item(c.list.count() - 1), QStringLiteral("renamed"));
+
+        EXPECT_EQ(open_through_menu(c.list, own_file), QStringList{});
+        EXPECT_EQ(names(c.list), written);
+        EXPECT_EQ(c.list.OpenDialog1.file_name, own_file);
+        scripted_dialogs().clear();
+        c.list.Save1->trigger();
+        EXPECT_EQ(scripted_dialogs().messages(), QStringList{QFileInfo(own_file).absoluteFilePath()});
+        EXPECT_EQ(file_bytes(own_file), own_bytes);
+        c.list.hide();
+    }
 }
 
 // The main window's File > Open of a file that holds no configuration changes nothing: the

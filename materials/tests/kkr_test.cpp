@@ -58,6 +58,18 @@ TEST_F(KkrTest, construction_and_the_materials_list_kinds)
     EXPECT_EQ(zero.type_spec.text(), QStringLiteral("KKR dielectric function (II)"));
     TKKR_df older;
     EXPECT_EQ(older.name(), QStringLiteral("KKR dielectric function"));
+    // Without terms every variant is vacuum over its whole grid (n = 1, not 0), the shifted one too.
+    TKKR_df_zero older_zero;
+    const auto vacuum = [](auto& material) {
+        material.real_data.assign(material.real_data.size(), 5.0f);
+        material.recalc();
+        const size_t n = size_t(material.no_points);
+        return material.real_data == std::vector<float>(n, 1.0f) && material.imag_data == std::vector<float>(n, 0.0f);
+    };
+    EXPECT_TRUE(vacuum(plain));
+    EXPECT_TRUE(vacuum(zero));
+    EXPECT_TRUE(vacuum(older));
+    EXPECT_TRUE(vacuum(older_zero));
 
     Tdf_list list;
     EXPECT_NE(dynamic_cast<nv_KKR_df*>(&add_material(list, QStringLiteral("KKR dielectric function"), "A")), nullptr);
@@ -115,11 +127,6 @@ TEST_F(KkrTest, without_flagged_terms_it_is_the_ordinary_model)
     for (size_t i = 0; i < 64; ++i)
         EXPECT_EQ(zero.real_data[i], ordinary.real_data[i] - ordinary.real_data[0]);
 
-    // An empty term list gives 0 everywhere.
-    nv_KKR_df empty(QStringLiteral("e"));
-    empty.real_data.assign(empty.real_data.size(), 5.0f);
-    empty.recalc();
-    EXPECT_EQ(empty.real_data, std::vector<float>(2048, 0.0f));
 }
 
 TEST_F(KkrTest, point_counts_the_transform_cannot_take)
@@ -215,6 +222,9 @@ TEST_F(KkrTest, kkr_terms_walk_the_inner_fit_parameters)
     EXPECT_NE(dynamic_cast<nv_KKR_df_zero*>(second.the_kkr_df.get()), nullptr);
     EXPECT_EQ(second.the_kkr_df->name(), QStringLiteral("KKR DF"));
     EXPECT_EQ(second.type_spec.text(), QStringLiteral("KKR susceptibility (II)"));
+    // Inside a term an empty term list is no vacuum: it adds nothing.
+    EXPECT_EQ(second.the_kkr_df->real_data, std::vector<float>(2048, 0.0f));
+    EXPECT_EQ(second.the_kkr_df->imag_data, std::vector<float>(2048, 0.0f));
 }
 
 TEST_F(KkrTest, models_with_every_new_kind_round_trip_their_stream)

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 
 namespace {
 namespace complex_field_view_unit {
@@ -74,6 +76,33 @@ void scale_axis_to_values(axis_object& axis, field_extremes extremes)
         extremes.maximum = extremes.minimum + 1;
     }
     scale_axis(axis, extremes.minimum, extremes.maximum);
+}
+
+// The limits of the axis that a value lies on moved out by the automatic-scaling margin.
+void move_limits_off_values(axis_object& axis, std::initializer_list<std::span<const float>> curves, int32_t n)
+{
+    const bool ascending = axis.data_min <= axis.data_max;
+    float& low = ascending ? axis.data_min : axis.data_max;
+    float& high = ascending ? axis.data_max : axis.data_min;
+    bool on_low = false;
+    bool on_high = false;
+    for (std::span<const float> curve : curves)
+        for (float value : curve.first(std::min(curve.size(), static_cast<size_t>(std::max(n, 0))))) {
+            on_low = on_low || value == low;
+            on_high = on_high || value == high;
+        }
+    if (logarithmic(axis)) {
+        if (on_low)
+            low = static_cast<float>(low * 0.95L);
+        if (on_high)
+            high = static_cast<float>(high * 1.05L);
+        return;
+    }
+    const float margin = static_cast<float>(0.05L * (static_cast<long double>(high) - low));
+    if (on_low)
+        low -= margin;
+    if (on_high)
+        high += margin;
 }
 
 void lengthen_short_axes(xy_plotparameter_object& graph)
@@ -218,6 +247,18 @@ void auto_scale_complex_graphs(complex_graphs graphs, const complex_field_values
         lengthen_short_axes(graphs.real);
     }
     imaginary_into_real_frame(graphs);
+}
+
+void keep_curves_off_the_frame_edges(complex_graphs graphs, const complex_field_values& values)
+{
+    using namespace complex_field_view_unit;
+    const int32_t n = values.grid.no_points;
+    if (graphs.imag.frame_mode == imaginary_in_real_frame) {
+        move_limits_off_values(graphs.real.y_axis, {values.real, values.imag}, n);
+        return;
+    }
+    move_limits_off_values(graphs.real.y_axis, {values.real}, n);
+    move_limits_off_values(graphs.imag.y_axis, {values.imag}, n);
 }
 
 void rescale_complex_graphs(complex_graphs graphs, int32_t x_scale, int32_t x_move, int32_t y_scale, int32_t y_move)

@@ -41,6 +41,11 @@ void take_over_for_drawing(complex_graphs graphs);
 // below 5 mm become 5 mm; scaled axes get automatic ticks.
 void auto_scale_complex_graphs(complex_graphs graphs, const complex_field_values& values, bool scale_x_axis,
                                bool scale_y_axis);
+// Moves each limit of a y axis that a value of its curves lies on outwards by the automatic-scaling
+// margin (5 % of the range; x 0.95 or x 1.05 on a logarithmic axis), so that no curve runs hidden
+// along the frame's top or bottom edge. The imaginary part belongs to the real graph's y axis when
+// it is drawn into its frame, otherwise to its own; an empty part has no values.
+void keep_curves_off_the_frame_edges(complex_graphs graphs, const complex_field_values& values);
 // Each axis of the real graph set to scale percent of its range around the point move percent of
 // the range above its minimum (automatic ticks); the imaginary graph follows as after automatic
 // scaling (a right axis is rescaled with the y percentages).
