@@ -5,6 +5,7 @@
 
 #include "engine/known_configurations.h"
 
+#include "foundation/database_folder.h"
 #include "foundation/default_values.h"
 #include "foundation/error_messages.h"
 #include "foundation/folders.h"
@@ -21,7 +22,6 @@
 #include "objects/whole_replacement.h"
 #include "views/views_list.h"
 
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -466,12 +466,8 @@ void TKELDO_98_main::write_additional_default_values()
 
 void TKELDO_98_main::update_database_path()
 {
-    if (database_path.isEmpty())
-        database_path = check_path_for_backslash(program_folder()) + QStringLiteral("database");
-    const QString folder = check_path_for_backslash(database_path);
-    if (!QDir(local_path(folder + QStringLiteral("materials"))).exists() ||
-        !QDir(local_path(folder + QStringLiteral("coatings"))).exists())
-        database_path.clear();
+    if (!is_database_folder(database_path))
+        database_path = standard_database_folder(program_folder());
     the_df_list->update_database_path();
     stacks->update_database_path();
 }

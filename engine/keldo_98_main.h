@@ -589,14 +589,18 @@ public:
     QString ftp_last_website, ftp_last_user, ftp_last_password, ftp_last_filename;
 
     // ---- Database folder ----
+    // A database_path that is no database (none set included) becomes the standard one
+    // (standard_database_folder); the materials and the stacks then read it.
     void update_database_path();
 
     // ---- Database folder, configuration commands of the File menu and closing
     // (main_menu_database.cpp) ----
     void create_database_menus();
     // "Select database": a chosen folder with the subfolders "materials" and "coatings" becomes
-    // the database folder; one without them is said and leaves no database folder.
-    void select_database();
+    // the database folder and is remembered for the next start; for one without them the user is
+    // asked whether to create them, and No leaves the database as it was. False, said unless
+    // cancelled, when the folder is not the database remembered afterwards.
+    bool select_database();
     void Database1Click() { select_database(); }
     // "new.kq2" beside the executable, after the question; nothing when the file is missing.
     virtual void Emptyconfiguration1Click();

@@ -14,6 +14,7 @@
 #include "fitting/special_computations_list.h"
 #include "foundation/ansi_charset.h"
 #include "foundation/byte_stream.h"
+#include "foundation/database_folder.h"
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "foundation/foundation_startup.h"
@@ -389,8 +390,10 @@ void default_block_15(window& w)
 
 void write_database_folder(window& w, QIODevice& stream)
 {
-    const QString standard = check_path_for_backslash(w.program_folder()) + QStringLiteral("database");
-    write_string(stream, database_path.toUpper() == standard.toUpper() ? QString() : database_path);
+    // The program's and the user's own database are written as none: a reader takes its own.
+    const bool standard = database_path.compare(program_database_folder(w.program_folder()), Qt::CaseInsensitive) == 0
+                          || database_path.compare(user_database_folder(), Qt::CaseInsensitive) == 0;
+    write_string(stream, standard ? QString() : database_path);
 }
 
 void read_database_folder(window&, QIODevice& stream)

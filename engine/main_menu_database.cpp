@@ -4,13 +4,13 @@
 
 #include "engine/keldo_98_main.h"
 
+#include "foundation/database_folder.h"
 #include "foundation/default_values.h"
 #include "foundation/folders.h"
 #include "foundation/user_dialogs.h"
 #include "objects/model_flags.h"
 #include "spectra/spectra_list.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -35,22 +35,36 @@ void TKELDO_98_main::create_database_menus()
           [this] { Deletetranslationtableforspectrumnames1Click(); });
 }
 
-void TKELDO_98_main::select_database()
+bool TKELDO_98_main::select_database()
 {
     const QString folder = dialogs().folder_name(QStringLiteral("Select database"), database_path);
     if (folder.isEmpty())
-        return;
-    for (const QString& subfolder : {QStringLiteral("materials"), QStringLiteral("coatings")}) {
-        const QString path = check_path_for_backslash(folder) + subfolder;
-        if (!QDir(local_path(path)).exists()) {
-            show_message(QStringLiteral("Incorrect database structure") + QStringLiteral("\n\r") +
-                         QStringLiteral("Subfolder ") + path + QStringLiteral(" not found."));
-            database_path.clear();
-            return;
+        return false;
+    if (!is_database_folder(folder)) {
+        QString missing = check_path_for_backslash(folder) + QStringLiteral("materials");
+        if (QFileInfo(local_path(missing)).isDir())
+            missing = check_path_for_backslash(folder) + QStringLiteral("coatings");
+        const QString question = QStringLiteral("Incorrect database structure\n\rSubfolder ") + missing
+                                 + QStringLiteral(" not found.\n\rCreate the subfolders materials and coatings in ")
+                                 + folder + QStringLiteral("?");
+        if (dialogs().message_box(question, QStringLiteral("Select database"), dialog_buttons::yes_no,
+                                  dialog_icon::question)
+            != dialog_answer::yes)
+            return false;
+        if (!create_database_folder(folder)) {
+            show_message(QStringLiteral("The subfolders materials and coatings could not be created in ") + folder
+                         + u'.');
+            return false;
         }
     }
     database_path = folder;
     update_database_path();
+    if (!remember_database_folder(folder)) {
+        show_message(QStringLiteral("The database folder could not be remembered for the next start: ")
+                     + remembered_database_file() + QStringLiteral(" cannot be written."));
+        return false;
+    }
+    return true;
 }
 
 void TKELDO_98_main::Emptyconfiguration1Click()

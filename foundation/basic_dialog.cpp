@@ -92,7 +92,8 @@ void TBasic_dialog::set_client_size(int width, int height)
 
 void TBasic_dialog::fit_client_to_bevel()
 {
-    const QSize needed = Bevel1->layout() ? Bevel1->layout()->sizeHint() : QSize();
+    // The frame's own sizeHint: its layout's with the frame's border around it.
+    const QSize needed = Bevel1->layout() ? Bevel1->sizeHint() : QSize();
     int width = std::max(base_client_width, needed.width() + frame_left + frame_right_margin);
     int height = std::max(base_client_height, needed.height() + frame_top + frame_bottom_margin);
     // A frame taller than the screen holds scrolls, so that the caption and the buttons stay on it.

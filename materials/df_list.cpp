@@ -251,6 +251,8 @@ void Tdf_list::database_export_action(bool silent)
 {
     if (my_DF_Database)
         my_DF_Database->database_export_action(silent);
+    else
+        show_message(QStringLiteral("There is no material database to export into."));
 }
 
 QString Tdf_list::filepath_database() const

@@ -72,8 +72,8 @@ public:
     virtual bool database_import_flexible(const QString& material_name);
 
     // ---- The material database ----
-    // The folder import, the SQL import and the export of the current row's material; false
-    // (nothing) without a database.
+    // The folder import, the SQL import and the export of the current row's material; without a
+    // database the imports are false and the export is refused with a message.
     bool database_import_file(const QString& material_name);
     bool database_import_sql(const QString& material_name);
     void database_export_action(bool silent);

@@ -33,6 +33,12 @@ mixture_components* constituents_of(generic_keldo_object* material)
     return binding ? binding->components() : nullptr;
 }
 
+void refuse_export_without_database_folder()
+{
+    show_message(QStringLiteral("There is no material database folder to export into: choose one with File > "
+                                "Select database."));
+}
+
 QString by_language(const char* english, const char* german)
 {
     return language == 2 ? QString::fromUtf8(german) : language == 1 ? QString::fromUtf8(english) : QString();
@@ -223,43 +229,63 @@ bool material_folder_database::database_import_sql(const QString& material_name)
 
 void material_folder_database::database_export_action(bool silent)
 {
+    if (folder_.isEmpty()) {
+        refuse_export_without_database_folder();
+        return;
+    }
+    QStringList written;
     database_export_with_constituents(
         list_, silent, [this](const QString& name) { return list_.df_in_database(name); },
-        [this, silent](int32_t position, const QString& caption) {
-            database_export_single(position, caption, silent);
+        [this, silent, &written](int32_t position, const QString& caption) {
+            if (database_export_single(position, caption, silent))
+                written << list_.item(position)->name();
         });
+    if (written.isEmpty())
+        return;
+    if (browser_)
+        browser_->update_all();
+    if (!silent)
+        show_message(written.join(QStringLiteral(", ")) + QStringLiteral(" exported into the material database ")
+                     + local_path(folder_));
 }
 
-void material_folder_database::database_export_single(int32_t position, const QString& caption_box, bool silent,
+bool material_folder_database::database_export_single(int32_t position, const QString& caption_box, bool silent,
                                                       const QString& given_comment)
 {
     generic_keldo_object* material = list_.item(position);
     if (!is_material(material))
-        return;
+        return false;
+    if (folder_.isEmpty()) {
+        refuse_export_without_database_folder();
+        return false;
+    }
     const QString name = material->name();
     if (!legal_database_name(name))
-        return;
+        return false;
     if (!database_file(folder_, name, QStringLiteral(".oc")).isEmpty()
         && dialogs().message_box(QStringLiteral("Overwrite existing database item?"),
                                  QStringLiteral("Database item exists ... "), dialog_buttons::yes_no,
                                  dialog_icon::question)
                != dialog_answer::yes)
-        return;
+        return false;
     const QString failure = language == 2 ? QStringLiteral("Fehler beim Abspeichern von ") + name
                                           : QStringLiteral("I/O error during exporting ") + name;
     // The header follows only a complete object file, so that a header never names a material
     // the folder cannot load.
     if (!material->savetofile(folder_ + name + QStringLiteral(".b"))) {
         show_message(failure);
-        return;
+        return false;
     }
     QString author;
     QString comment;
     ask_author_and_comment(caption_box + u' ' + name, silent, author, comment, given_comment.isEmpty());
     if (!given_comment.isEmpty())
         comment = given_comment;
-    if (!save_string_list(header_lines(*material, author, comment), folder_ + name + QStringLiteral(".oc")))
+    if (!save_string_list(header_lines(*material, author, comment), folder_ + name + QStringLiteral(".oc"))) {
         show_message(failure);
+        return false;
+    }
+    return true;
 }
 
 bool material_folder_database::database_import_single(const QString& material_name, bool mixed_df,

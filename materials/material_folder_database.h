@@ -57,6 +57,8 @@ public:
 
     bool database_import_file(const QString& material_name) override;
     bool database_import_sql(const QString& material_name) override;
+    // Without a folder refused with a message. The exported materials are then shown in the
+    // browser, and unless silent a message names them and the folder.
     void database_export_action(bool silent) override;
     QString path_to_database() const override { return folder_; }
     void set_path_to_database(const QString& folder) override { folder_ = folder; }
@@ -68,8 +70,9 @@ public:
     TDF_Database& browser();
 
     // Writes the material at the 0-based position as "<name>.b" and then "<name>.oc"; a given
-    // comment replaces the one asked for.
-    void database_export_single(int32_t position, const QString& caption_box, bool silent,
+    // comment replaces the one asked for. True when both were written; without a folder refused
+    // with a message.
+    bool database_export_single(int32_t position, const QString& caption_box, bool silent,
                                 const QString& given_comment = QString());
     // Creates one material from its two files; false (and no material left behind) when its header
     // or its object file fails.

@@ -48,6 +48,12 @@ void Tjump_to_configuration_dialog::copy_original_values_to_dialog_of_jump()
     ftp_flag->setChecked(my_ftp_check);
 }
 
+void Tjump_to_configuration_dialog::show_database_folder(const QString& text)
+{
+    database_label->setText(text);
+    fit_client_to_bevel();
+}
+
 bool Tjump_to_configuration_dialog::user_values_are_ok_of_jump()
 {
     my_filename = file_edit->text();

@@ -23,7 +23,7 @@ public:
     QCheckBox* database_flag;
     QCheckBox* ftp_flag;
     QPushButton* Button1;
-    // The caller puts the database folder into it.
+    // The caller puts the database folder into it (show_database_folder).
     QLabel* database_label;
     QPushButton* Button2;
     // The file name and the two flags in and out.
@@ -36,6 +36,8 @@ public:
 
     // Caption, description, file name and flags into the controls.
     void copy_original_values_to_dialog_of_jump();
+    // The text into database_label, the dialog widened until the whole of it shows.
+    void show_database_folder(const QString& text);
     // File name and flags back; true.
     bool user_values_are_ok_of_jump();
     // The element editors' run: the own copy-in, user_interaction, and after OK the own check.

@@ -165,7 +165,7 @@ void jump_source_flags::ask_file_and_flags(QString& file_name, const QString& ca
     dialog.file_type_index = file_type_index;
     dialog.copy_original_values_to_dialog_of_jump();
     if (!database_label.isEmpty())
-        dialog.database_label->setText(database_label);
+        dialog.show_database_folder(database_label);
     dialog.user_interaction();
     dialog.user_values_are_ok_of_jump();
     file_name = dialog.my_filename;

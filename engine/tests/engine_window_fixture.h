@@ -168,6 +168,8 @@ protected:
         configuration_still_ok = true;
         // Every window writes its settings file when it goes: each test starts without one.
         QFile::remove(file_in_application_directory(QStringLiteral("additional_default_values.ini")));
+        // A database folder chosen in an earlier test is not the next one's.
+        QFile::remove(file_in_application_directory(QStringLiteral("database_folder.ini")));
         window = make_window();
         scripted_dialogs().clear();
     }

@@ -9,6 +9,7 @@
 #include "fitting/final_number_list.h"
 #include "fitting/master_parameters.h"
 #include "fitting/special_computations_list.h"
+#include "foundation/database_folder.h"
 #include "foundation/default_values.h"
 #include "foundation/foundation_startup.h"
 #include "foundation/message_board.h"
@@ -716,7 +717,7 @@ TEST_F(engine_window_test, the_database_folder_needs_materials_and_coatings)
 {
     database_path = folder.path();
     window->update_database_path();
-    EXPECT_TRUE(database_path.isEmpty());
+    EXPECT_EQ(database_path, user_database_folder());
     QDir(folder.path()).mkpath(QStringLiteral("materials"));
     QDir(folder.path()).mkpath(QStringLiteral("coatings"));
     database_path = folder.path();

@@ -1,24 +1,40 @@
 // The database folder, the configuration commands of the File menu, closing the window and the
-// client panel's events, on real folders and files.
+// client panel's events, on real folders and files. The material database as a user meets it: made
+// in the user's data folder on first use and shown, the materials list's Export writing into it and
+// saying where, a chosen folder kept over a restart whatever the start configuration names.
 
 #include "engine/tests/engine_window_fixture.h"
 
 #include "engine/config_db_window.h"
 #include "engine/password_files.h"
 #include "fitting/master_parameters.h"
+#include "foundation/database_folder.h"
 #include "foundation/default_values.h"
+#include "foundation/message_board.h"
+#include "foundation/modal_dialog.h"
 #include "layers/layer_stack_list.h"
 #include "materials/df_list.h"
 #include "materials/material_database.h"
+#include "materials/material_database_browser.h"
 #include "materials/material_folder_database.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "test_support/layout_check.h"
+#include "views/jump_to_configuration_dialog.h"
+#include "views/jump_views.h"
+#include "views/view_list.h"
+#include "views/views_list.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTest>
+#include <QTableWidget>
 
 namespace {
 
@@ -129,10 +145,14 @@ TEST_F(main_menu_database_test, a_chosen_folder_becomes_the_database_only_with_m
             EXPECT_EQ(window->the_df_list->my_DF_Database->path_to_database().toStdString(), (folder + QStringLiteral("/materials/")).toStdString());
             continue;
         }
+        // Asked whether to make the subfolders; not made, the database stays as it was.
         EXPECT_EQ(scripted_dialogs().messages(),
                   QStringList{QStringLiteral("Incorrect database structure\n\rSubfolder ") + folder + u'/' +
-                              QString::fromLatin1(c.missing) + QStringLiteral(" not found.")});
-        EXPECT_TRUE(database_path.isEmpty());
+                              QString::fromLatin1(c.missing) +
+                              QStringLiteral(" not found.\n\rCreate the subfolders materials and coatings in ") +
+                              folder + u'?'});
+        EXPECT_EQ(database_path, QStringLiteral("/former/database"));
+        EXPECT_FALSE(is_database_folder(folder));
         // The materials keep the folder they had.
         EXPECT_EQ(window->the_df_list->my_DF_Database->path_to_database().toStdString(),
                   path(QStringLiteral("complete/materials/")).toStdString());
@@ -163,12 +183,13 @@ TEST_F(main_menu_database_test, open_takes_the_configuration_out_of_the_sql_data
     EXPECT_EQ(window->configuration_history_list.size(), history + 1);
     EXPECT_EQ(database_path, path(QStringLiteral("database")));
 
-    // Cancelled: still no database configuration, and a folder that is no database goes.
+    // Cancelled: still no database configuration, and a folder that is no database gives way to the
+    // user's own.
     window->database_configuration_idx = 12;
     database_path = folder_with(QStringLiteral("plain"), {});
     window->Open1->trigger();
     EXPECT_EQ(window->database_configuration_idx, -1);
-    EXPECT_TRUE(database_path.isEmpty());
+    EXPECT_EQ(database_path, user_database_folder());
     EXPECT_EQ(window->configuration_history_list.size(), history + 1);
 }
 
@@ -342,6 +363,235 @@ TEST_F(main_menu_database_test, the_client_panel_shows_the_last_object_window_ag
     QResizeEvent resized(QSize(400, 300), window->Panel3->size());
     QCoreApplication::sendEvent(window->Panel3, &resized);
     EXPECT_FALSE(window->the_df_list->isHidden());
+}
+
+// As on a fresh account: no database set, none remembered, none in the user's data folder, and
+// nothing on the message board.
+class material_database_folder_test : public main_menu_database_test {
+protected:
+    void SetUp() override
+    {
+        forget_every_database();
+        main_menu_database_test::SetUp();
+    }
+    void TearDown() override
+    {
+        main_menu_database_test::TearDown();
+        forget_every_database();
+    }
+    static void forget_every_database()
+    {
+        database_path.clear();
+        QFile::remove(local_path(remembered_database_file()));
+        QDir(local_path(user_database_folder())).removeRecursively();
+        QFile::remove(local_path(user_database_folder()));
+        if (message_board)
+            message_board->clear();
+    }
+    // The program started again: a new window, made as the program makes it, loading the
+    // demonstration (which names no database folder) as its start configuration.
+    void restart()
+    {
+        window.reset();
+        database_path.clear();
+        window = make_window();
+        window->OpenDialog1.file_name = shipped_demo_path();
+        EXPECT_TRUE(window->load_configuration());
+        scripted_dialogs().clear();
+    }
+    // File > Select database with the folder chosen and the question, when one comes, answered.
+    void choose_database(const QString& folder, dialog_answer answer)
+    {
+        scripted_dialogs().clear();
+        scripted_dialogs().queue_file(folder);
+        scripted_dialogs().queue_button(answer);
+        choose(*window, QStringLiteral("Select database"));
+    }
+    // Materials list > Database: the browser as the user opens it.
+    TDF_Database& open_browser()
+    {
+        window->the_df_list->Database1->trigger();
+        return dynamic_cast<material_folder_database&>(*window->the_df_list->my_DF_Database).browser();
+    }
+    // The material's row clicked in the shown materials list, then its menu item "Export", every
+    // question answered as offered.
+    void export_by_hand(const QString& material)
+    {
+        Tdf_list& list = *window->the_df_list;
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        int32_t position = -1;
+        for (int32_t i = 0; i < list.count(); ++i)
+            if (list.item(i)->name() == material)
+                position = i;
+        ASSERT_GE(position, 0) << material.toStdString();
+        // A row other than the first, so that the click is what selects it.
+        ASSERT_GT(position, 0);
+        const QRect cell = list.grid->visualRect(list.grid->model()->index(position, 1));
+        QTest::mouseClick(list.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(list.grid_row, position + 1);
+        scripted_dialogs().inputs_keep_their_values = true;
+        list.Export1->trigger();
+    }
+    static QStringList board_lines_with(const QString& text)
+    {
+        return message_board ? message_board->lines().filter(text) : QStringList();
+    }
+};
+
+TEST_F(material_database_folder_test, first_use_makes_the_database_in_the_users_data_folder_and_shows_it)
+{
+    const QString folder = user_database_folder();
+    EXPECT_EQ(database_path, folder);
+    EXPECT_TRUE(folder.startsWith(GetRoamingUserAppDataPath() + u'/'));
+    EXPECT_TRUE(is_database_folder(folder));
+    const QString said = QStringLiteral("Material database created in ") + folder;
+    EXPECT_EQ(board_lines_with(said).size(), 1);
+
+    TDF_Database& browser = open_browser();
+    EXPECT_TRUE(browser.isVisible());
+    EXPECT_EQ(browser.folder_label->text(), folder);
+    EXPECT_EQ(window->the_df_list->filepath_database(), folder + QStringLiteral("/materials/"));
+
+    // The next start, whose configuration names no folder, finds it and says nothing more; so does
+    // a folder that is no database.
+    restart();
+    EXPECT_EQ(database_path, folder);
+    database_path = path(QStringLiteral("gone"));
+    window->update_database_path();
+    EXPECT_EQ(database_path, folder);
+    EXPECT_EQ(board_lines_with(said).size(), 1);
+}
+
+TEST_F(material_database_folder_test, export_on_the_demonstration_writes_into_the_database_says_where_and_is_shown)
+{
+    restart();
+    TDF_Database& browser = open_browser();
+    ASSERT_EQ(browser.count(), 0);
+    const QString materials = user_database_folder() + QStringLiteral("/materials/");
+
+    export_by_hand(demo_ito_name);
+    ASSERT_FALSE(scripted_dialogs().messages().isEmpty());
+    EXPECT_EQ(scripted_dialogs().messages().last(), QStringLiteral("ITO exported into the material database ") + materials);
+    for (const char* extension : {".b", ".oc"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_TRUE(QFileInfo::exists(materials + QStringLiteral("ITO") + QLatin1String(extension)));
+        // Never beside the program or in the working folder.
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("ITO") + QLatin1String(extension)));
+        EXPECT_FALSE(QFileInfo::exists(executable_directory() + QStringLiteral("ITO") + QLatin1String(extension)));
+    }
+    // The open browser lists it at once.
+    ASSERT_EQ(browser.count(), 1);
+    EXPECT_EQ(browser.grid->item(0, 0)->text(), demo_ito_name);
+
+    // Exported again and the overwrite refused: the files stay, and no export is claimed.
+    const QByteArray header = file_bytes(materials + QStringLiteral("ITO.oc"));
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_text(QString::number(program_object_version));
+    scripted_dialogs().queue_button(dialog_answer::no);
+    export_by_hand(demo_ito_name);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("Overwrite existing database item?")});
+    EXPECT_EQ(file_bytes(materials + QStringLiteral("ITO.oc")), header);
+}
+
+TEST_F(material_database_folder_test, without_a_database_folder_export_is_refused_with_the_reason)
+{
+    // The user's data folder holds a file where the database would go.
+    window.reset();
+    forget_every_database();
+    write_file_bytes(local_path(user_database_folder()), "not a folder");
+    restart();
+    EXPECT_TRUE(database_path.isEmpty());
+    EXPECT_FALSE(board_lines_with(QStringLiteral("The material database could not be created in ")
+                                  + user_database_folder())
+                     .isEmpty());
+
+    export_by_hand(demo_ito_name);
+    EXPECT_EQ(scripted_dialogs().messages(),
+              QStringList{QStringLiteral(
+                  "There is no material database folder to export into: choose one with File > Select database.")});
+    for (const QString& file : {QStringLiteral("ITO.b"), QStringLiteral("ITO.oc"), executable_directory() + QStringLiteral("ITO.b")})
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+TEST_F(material_database_folder_test, a_chosen_folder_outlives_a_restart_and_one_without_subfolders_asks_first)
+{
+    const QString chosen = folder_with(QStringLiteral("coating line data"), {});
+    const QString question = QStringLiteral("Incorrect database structure\n\rSubfolder ") + chosen
+                             + QStringLiteral("/materials not found.\n\rCreate the subfolders materials and coatings in ")
+                             + chosen + u'?';
+
+    // No: nothing is made and the database stays.
+    choose_database(chosen, dialog_answer::no);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{question});
+    EXPECT_EQ(database_path, user_database_folder());
+    EXPECT_FALSE(QFileInfo::exists(chosen + QStringLiteral("/materials")));
+
+    // A folder that cannot hold the subfolders (a file lies in its way): said, and the database stays.
+    write_file_bytes(path(QStringLiteral("a file")), "x");
+    const QString blocked = path(QStringLiteral("a file/database"));
+    scripted_dialogs().clear();
+    scripted_dialogs().queue_file(blocked);
+    scripted_dialogs().queue_button(dialog_answer::yes);
+    EXPECT_FALSE(window->select_database());
+    ASSERT_EQ(scripted_dialogs().messages().size(), 2);
+    EXPECT_EQ(scripted_dialogs().messages().last(),
+              QStringLiteral("The subfolders materials and coatings could not be created in ") + blocked + u'.');
+    EXPECT_EQ(database_path, user_database_folder());
+
+    // Yes: the folder becomes the database with both subfolders, the materials and the browser on it.
+    choose_database(chosen, dialog_answer::yes);
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{question});
+    EXPECT_EQ(database_path, chosen);
+    EXPECT_TRUE(is_database_folder(chosen));
+    EXPECT_EQ(window->the_df_list->filepath_database(), chosen + QStringLiteral("/materials/"));
+
+    // The next start loads a configuration naming no folder and keeps the chosen one, though the
+    // configuration was never saved.
+    restart();
+    EXPECT_EQ(database_path, chosen);
+    EXPECT_EQ(open_browser().folder_label->text(), chosen);
+
+    // A configuration saved on the user's own database names none, so that its reader keeps its own.
+    database_path = user_database_folder();
+    auto read = round_trip(program_object_version);
+    EXPECT_TRUE(database_path.isEmpty());
+    read->update_database_path();
+    EXPECT_EQ(database_path, chosen);
+}
+
+TEST_F(material_database_folder_test, the_jump_elements_dialog_names_the_whole_database_folder)
+{
+    restart();
+    auto* page = dynamic_cast<TView_list*>(window->views->the_list.front().get());
+    ASSERT_NE(page, nullptr);
+    auto* jump = dynamic_cast<jump_to_configuration*>(page->create_element(QStringLiteral("Jump to configuration")));
+    ASSERT_NE(jump, nullptr);
+    const QString deep = folder_with(QStringLiteral("coating line data of hall 2/configurations and templates"),
+                                     {QStringLiteral("materials"), QStringLiteral("coatings")});
+    for (const QString& database : {user_database_folder(), deep}) {
+        SCOPED_TRACE(database.toStdString());
+        database_path = database;
+        QString shown_text;
+        QStringList faults;
+        const modal_runner before = install_modal_runner([&](QDialog& shown) {
+            // The element's text editor first, then its jump dialog, looked at as it stands on the screen.
+            if (auto* dialog = dynamic_cast<Tjump_to_configuration_dialog*>(&shown)) {
+                dialog->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                shown_text = dialog->database_label->text();
+                faults = layout_faults(*dialog);
+                dialog->done(QDialog::Rejected);
+                return int(QDialog::Rejected);
+            }
+            shown.done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        jump->edit();
+        install_modal_runner(before);
+        EXPECT_EQ(shown_text, QStringLiteral("Folder: ") + database + QStringLiteral("/config_templates/"));
+        EXPECT_EQ(faults, QStringList());
+    }
 }
 
 }  // namespace

@@ -224,13 +224,15 @@ TEST_F(DfListLinksTest, DatabaseFolderAndHeaderFiles)
     EXPECT_EQ(database_of(list).calls, QStringList{"reread"});
 }
 
-TEST_F(DfListLinksTest, WithoutADatabaseImportsFailAndExportsDoNothing)
+TEST_F(DfListLinksTest, WithoutADatabaseImportsFailAndExportsAreRefused)
 {
     make_material_database = nullptr;
     Tdf_list list;
     EXPECT_EQ(list.my_DF_Database, nullptr);
     EXPECT_FALSE(list.database_import_file(QStringLiteral("Glass")));
+    scripted_dialogs().clear();
     list.Export1->trigger();
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList{QStringLiteral("There is no material database to export into.")});
     list.Database1->trigger();
     bool check = true;
     EXPECT_EQ(list.pointer_to_df(QStringLiteral("Glass"), check, true), list.item(0));

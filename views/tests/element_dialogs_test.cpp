@@ -2,6 +2,7 @@
 // editor's picture buttons and checks, and the colour buttons.
 #include "foundation/folders.h"
 #include "foundation/modal_dialog.h"
+#include "test_support/layout_check.h"
 #include "test_support/scripted_user_dialogs.h"
 #include "views/jump_to_configuration_dialog.h"
 #include "views/mode_dialog.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,22 @@ TEST(element_dialogs, the_jump_dialog_runs_its_own_copy_in_and_check_and_its_fla
     scripted_dialogs().queue_file(QStringLiteral("/data/c.zqp"));
     dialog.Button1->click();
     EXPECT_EQ(dialog.file_edit->text(), QStringLiteral("/data/c.zqp"));
+}
+
+TEST(element_dialogs, the_jump_dialog_widens_to_the_whole_database_folder)
+{
+    const QString deep = GetRoamingUserAppDataPath() + u'/' + application_name()
+                         + QStringLiteral("/database/config_templates/of_the_coating_line_of_hall_2/");
+    for (const QString& text : {QStringLiteral("Folder: /data/base/config_templates/"), QStringLiteral("Folder: ") + deep,
+                                QStringLiteral("Folder: ") + deep + QStringLiteral("and one more folder with blanks/")}) {
+        SCOPED_TRACE(text.toStdString());
+        Tjump_to_configuration_dialog dialog;
+        dialog.show_database_folder(text);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.database_label->text(), text);
+        EXPECT_EQ(layout_faults(dialog), QStringList());
+    }
 }
 
 TEST(element_dialogs, the_editor_picture_buttons_act_only_with_a_metafile)
