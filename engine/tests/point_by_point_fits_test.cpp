@@ -363,8 +363,9 @@ TEST_F(point_by_point_test, the_km_dialog_lists_stacks_and_layers)
     EXPECT_EQ(window->km_fit_layer, nullptr);
 }
 
-// Both dialogs open as run_modal shows them, on a screen that bounds their first size (Qt gives a
-// window at most two thirds of its screen): every number stands whole in its box.
+// Both dialogs shown on the tests' 800 px wide screen, which bounds their first size (Qt gives a
+// window at most two thirds of its screen) below the width they ask for: every number stands whole
+// in its box, a longer one typed too.
 TEST_F(point_by_point_test, the_dialogs_show_their_numbers_whole)
 {
     film_material(2.0f, 0.0f);
@@ -375,7 +376,6 @@ TEST_F(point_by_point_test, the_dialogs_show_their_numbers_whole)
         dialog->fill_dialog_components();
         dialog->show();
         EXPECT_EQ(layout_faults(*dialog), QStringList()) << dialog->windowTitle().toStdString();
-        // A longer value typed widens its box too.
         dialog->max_editor->setText(QStringLiteral("12345678.123456"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_EQ(layout_faults(*dialog), QStringList()) << dialog->windowTitle().toStdString();
