@@ -43,6 +43,20 @@ function(tovra_test_entry subsystem entry filter)
   set_tests_properties(${entry} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
 endfunction()
 
+# The same on an offscreen screen of the size given ("1280x800") whose windows have frames, as a
+# desktop's window manager adds them.
+function(tovra_test_entry_on_screen subsystem entry filter screen)
+  string(REPLACE "x" ";" extent ${screen})
+  list(GET extent 0 width)
+  list(GET extent 1 height)
+  set(configuration ${CMAKE_BINARY_DIR}/offscreen_screen_${screen}.json)
+  file(WRITE ${configuration}
+       "{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, "
+       "\"width\": ${width}, \"height\": ${height}, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
+  tovra_test_entry(${subsystem} ${entry} ${filter})
+  set_tests_properties(${entry} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${configuration}")
+endfunction()
+
 # The blank template of the batch window's Word report (data/templates, written by
 # tools/blank_word_template.py), copied into "database/templates" beside the target's program.
 function(tovra_word_report_template target)

@@ -681,51 +681,85 @@ void TKELDO_98_main::hide_spectra()
 void TKELDO_98_main::arrange_spectra_windows_and_layer_stacks()
 {
     const QRect screen = keldo_98_view_unit::screen_of(*this);
-    const int32_t left = x();
-    const int32_t top = y();
-    const int32_t height = frameGeometry().height();
-    const int32_t row_height = (screen.height() - top - height) / 2;
-    // A band's windows share its width in at least three places, but no narrower than the widest of
-    // their least widths (which a window knows once shown): what does not fit beside goes below. A
-    // row is never lower than its windows' least height; bands the screen has no room for below the
-    // main window move up over its lower part.
+    const QRect main = frameGeometry();
+    const int32_t below_main = main.y() + main.height();
+    const int32_t row_height = (screen.y() + screen.height() - below_main) / 2;
+    // The places are frames, a window's border and title bar included, as the window system places
+    // windows: a window's inside is its place less its border. A window framed for the first time may
+    // not know its border yet; the main window's, framed alike, stands in for it.
+    const QSize main_border = main.size() - size();
+    // The spectra's band below the main window, the layer stacks' below it. A band's windows share
+    // its width in at least three places, but no narrower than the widest of their least frames:
+    // what does not fit beside goes below. A row is never lower than its windows' least frame;
+    // bands the screen has no room for below the main window move up over its lower part.
     struct placed_window {
         generic_keldo_object* item;
-        window_geometry geometry;
+        QWidget* window;
+        QSize border;
+        QRect frame;
     };
-    std::vector<placed_window> placed;
-    const auto arrange = [&](generic_list& list, int32_t band_top) {
-        const int32_t n = list.count();
-        QSize least(1, 1);
-        for (int32_t i = 0; i < n; ++i) {
-            show_object(*list.item(i));
-            if (const QWidget* window = list.item(i)->object_window())
-                least = least.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
+    struct band {
+        generic_list& list;
+        QSize least;
+        std::vector<placed_window> windows;
+    };
+    band bands[] = {{*the_spectra, {1, 1}, {}}, {*stacks, {1, 1}, {}}};
+    for (band& b : bands)
+        for (int32_t i = 0; i < b.list.count(); ++i) {
+            show_object(*b.list.item(i));
+            // A window knows its least size once shown.
+            if (QWidget* window = b.list.item(i)->object_window()) {
+                const QSize border = main_border.expandedTo(window->frameGeometry().size() - window->size());
+                b.least = b.least.expandedTo(window->minimumSize().expandedTo(window->minimumSizeHint()) + border);
+                b.windows.push_back({b.list.item(i), window, border, {}});
+            }
         }
-        if (n == 0)
-            return band_top;
-        const int32_t room = screen.width() - left;
-        const int32_t places = std::clamp(room / least.width(), 1, std::max(n, 3));
-        const int32_t rows = (n + places - 1) / places;
-        const int32_t width = room / places;
-        const int32_t window_height = std::max(row_height / rows, least.height());
-        for (int32_t i = 0; i < n; ++i)
-            placed.push_back({list.item(i),
-                              {left + (i % places) * width, band_top + (i / places) * window_height, width,
-                               window_height}});
-        return band_top + rows * window_height;
+    const auto place = [&] {
+        int32_t band_top = below_main;
+        for (band& b : bands) {
+            const auto n = int32_t(b.windows.size());
+            if (n == 0)
+                continue;
+            const int32_t room = screen.x() + screen.width() - main.x();
+            const int32_t places = std::clamp(room / b.least.width(), 1, std::max(n, 3));
+            const int32_t rows = (n + places - 1) / places;
+            const int32_t width = room / places;
+            const int32_t window_height = std::max(row_height / rows, b.least.height());
+            for (int32_t i = 0; i < n; ++i)
+                b.windows[size_t(i)].frame = QRect(main.x() + (i % places) * width,
+                                                   band_top + (i / places) * window_height, width, window_height);
+            band_top = std::max(band_top + rows * window_height, below_main + row_height);
+        }
+        const int32_t lift =
+            std::clamp(band_top - (screen.y() + screen.height()), 0, std::max(0, below_main - screen.y()));
+        for (band& b : bands)
+            for (placed_window& placed : b.windows)
+                placed.frame.translate(0, -lift);
     };
-    const int32_t spectra_bottom = arrange(*the_spectra, top + height);
-    const int32_t bottom = arrange(*stacks, std::max(spectra_bottom, top + height + row_height));
-    const int32_t lift = std::clamp(bottom - (screen.y() + screen.height()), 0, std::max(0, top + height - screen.y()));
-    for (const placed_window& window : placed) {
-        // Shown again at its place, a window opens as it does at its first showing.
-        if (QWidget* shown = window.item->object_window())
-            shown->hide();
-        window_geometry lifted = window.geometry;
-        lifted.top -= lift;
-        window.item->set_object_geometry(lifted);
-        show_object(*window.item);
+    // Shown again at its place, a window opens as it does at its first showing, and may take more
+    // room than its least size said (an object window widens to its menu bar, a layer stack grows to
+    // show every entry): its band is placed once more with the room its windows took.
+    const auto show_at_places = [&] {
+        bool grown = false;
+        for (band& b : bands)
+            for (const placed_window& placed : b.windows) {
+                placed.window->hide();
+                placed.item->set_object_geometry({placed.frame.left(), placed.frame.top(),
+                                                  placed.frame.width() - placed.border.width(),
+                                                  placed.frame.height() - placed.border.height()});
+                show_object(*placed.item);
+                const QSize taken = placed.window->size() + placed.border;
+                if (taken.width() > placed.frame.width() || taken.height() > placed.frame.height()) {
+                    b.least = b.least.expandedTo(taken);
+                    grown = true;
+                }
+            }
+        return grown;
+    };
+    place();
+    if (show_at_places()) {
+        place();
+        show_at_places();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/point_by_point_dialogs.h"
 
 #include "engine/keldo_98_main.h"
+#include "foundation/edit_box_width.h"
 #include "foundation/number_text.h"
 #include "foundation/spectral_unit.h"
 #include "layers/layer.h"
@@ -92,6 +93,10 @@ Tpointwise_fit_dialog::Tpointwise_fit_dialog(TKELDO_98_main& owner) : QDialog(&o
     layout->addWidget(grid_n_label, 2, 2);
     layout->addWidget(grid_k_editor, 2, 3);
     layout->addWidget(grid_k_label, 2, 4);
+    // A window opening narrower than it asks for (a small screen bounds its first size) squeezes its
+    // boxes no narrower than their numbers.
+    for (QLineEdit* box : {np_editor, min_editor, max_editor, grid_n_editor, grid_k_editor})
+        widen_with_text(*box);
     incl_nb_cb = new QCheckBox(QStringLiteral("Include neighbourhood"), this);
     layout->addWidget(incl_nb_cb, 3, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -160,6 +165,8 @@ Tkm_fit_dialog::Tkm_fit_dialog(TKELDO_98_main& owner) : Tpointwise_fit_dialog(ow
     const auto range_row = [this](int row, const QString& caption, QLineEdit*& low, QLineEdit*& high) {
         low = new QLineEdit(this);
         high = new QLineEdit(this);
+        widen_with_text(*low);
+        widen_with_text(*high);
         layout->addWidget(new QLabel(caption, this), row, 0);
         layout->addWidget(low, row, 1);
         layout->addWidget(new QLabel(QStringLiteral("..."), this), row, 2);

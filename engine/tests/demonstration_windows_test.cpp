@@ -1,7 +1,8 @@
 // The windows of the demonstration as a user opens them from the engine window, each a row of the
-// table: the spectrum windows the Spectra menu arranges or shows keep a readable graph, arranged in a
-// row they stand beside each other rather than on each other, the layer stack windows show every entry, and
-// the external main view keeps its axis labels apart.
+// table: the spectrum windows the Spectra menu arranges or shows keep a readable graph, arranged
+// their frames (the windows with their borders) lie apart and on the screen, the layer stack windows
+// show every entry, and the external main view keeps its axis labels apart. The entries run on
+// offscreen screens of 1600 x 1000 and 1280 x 800 whose windows have frames.
 #include "engine/tests/engine_window_fixture.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 
 #include <functional>
@@ -41,21 +43,40 @@ protected:
         return shown;
     }
 
-    // A graph that cannot be read in a spectrum window shown; with apart, windows of one row (their
-    // tops level) on each other.
-    QStringList spectrum_window_faults(bool apart) const
+    // A graph that cannot be read in a spectrum window shown.
+    QStringList spectrum_window_faults() const
     {
         QStringList faults;
         const std::vector<TSpectrum_simulation*> shown = shown_spectra();
         if (shown.empty())
             faults << QStringLiteral("no spectrum window shown");
-        for (TSpectrum_simulation* s : shown) {
+        for (TSpectrum_simulation* s : shown)
             for (const QString& fault : unreadable_graph(*s, s->plotpara))
                 faults << s->name() + QStringLiteral(": ") + fault;
-            if (apart)
-                for (TSpectrum_simulation* other : shown)
-                    if (other != s && other->y() == s->y() && other->frameGeometry().intersects(s->frameGeometry()))
-                        faults << s->name() + QStringLiteral(" lies on ") + other->name();
+        return faults;
+    }
+
+    // Shown spectrum and layer stack windows whose frames lie on each other or leave the screen.
+    QStringList frame_faults() const
+    {
+        std::vector<QWidget*> shown;
+        for (TSpectrum_simulation* s : shown_spectra())
+            shown.push_back(s);
+        for (int32_t i = 0; i < window->stacks->count(); ++i)
+            if (window->stacks->stack(i)->isVisible())
+                shown.push_back(window->stacks->stack(i));
+        const QRect screen = window->screen()->geometry();
+        QStringList faults;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const QRect frame = shown[i]->frameGeometry();
+            if (!screen.contains(frame))
+                faults << shown[i]->windowTitle() + QStringLiteral(" leaves the screen");
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                if (const QRect both = frame & shown[j]->frameGeometry(); !both.isEmpty())
+                    faults << QStringLiteral("%1 lies on %2 (%3 x %4 px)")
+                                  .arg(shown[i]->windowTitle(), shown[j]->windowTitle())
+                                  .arg(both.width())
+                                  .arg(both.height());
         }
         return faults;
     }
@@ -105,10 +126,10 @@ TEST_F(demonstration_windows_test, each_window_shows_what_it_names)
     } rows[] = {
         {"arranged spectrum windows and layer stacks",
          {QStringLiteral("Actions"), QStringLiteral("Spectra"), QStringLiteral("Arrange spectra windows and layer stacks")},
-         [this] { return spectrum_window_faults(true) + stack_window_faults(); }},
+         [this] { return spectrum_window_faults() + frame_faults() + stack_window_faults(); }},
         {"shown spectrum windows",
          {QStringLiteral("Actions"), QStringLiteral("Spectra"), QStringLiteral("Show spectra windows")},
-         [this] { return spectrum_window_faults(false); }},
+         [this] { return spectrum_window_faults(); }},
         {"the external main view at 640 x 480", {}, [this] { return external_view_faults(); }},
     };
     for (const auto& row : rows) {

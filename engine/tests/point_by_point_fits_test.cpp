@@ -14,6 +14,7 @@
 #include "materials/dielectric_function.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "test_support/layout_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,6 +361,25 @@ TEST_F(point_by_point_test, the_km_dialog_lists_stacks_and_layers)
     dialog.S_min_editor->setText(QStringLiteral("10"));
     EXPECT_TRUE(dialog.read_dialog_components());
     EXPECT_EQ(window->km_fit_layer, nullptr);
+}
+
+// Both dialogs shown on the tests' 800 px wide screen, which bounds their first size (Qt gives a
+// window at most two thirds of its screen) below the width they ask for: every number stands whole
+// in its box, a longer one typed too.
+TEST_F(point_by_point_test, the_dialogs_show_their_numbers_whole)
+{
+    film_material(2.0f, 0.0f);
+    Tpointwise_fit_dialog pointwise(*window);
+    Tkm_fit_dialog km(*window);
+    Tpointwise_fit_dialog* const dialogs[] = {&pointwise, &km};
+    for (Tpointwise_fit_dialog* dialog : dialogs) {
+        dialog->fill_dialog_components();
+        dialog->show();
+        EXPECT_EQ(layout_faults(*dialog), QStringList()) << dialog->windowTitle().toStdString();
+        dialog->max_editor->setText(QStringLiteral("12345678.123456"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(layout_faults(*dialog), QStringList()) << dialog->windowTitle().toStdString();
+    }
 }
 
 }  // namespace point_by_point_fits_test
