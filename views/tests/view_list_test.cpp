@@ -187,7 +187,6 @@ TEST_F(view_page, a_damaged_page_leaves_the_page_as_it_was_and_an_unknown_elemen
     TView_list source;
     add_named(source, {"x", "y"});
     source.col_widths = {1, 2, 3, 4, 5, 6, 7, 8};
-    source.password = QStringLiteral("read");
     QByteArray bytes = stored_bytes(source);
     const int at = bytes.indexOf("Rectangle", bytes.indexOf("Rectangle") + 1);
     ASSERT_GT(at, 0);
@@ -199,8 +198,8 @@ TEST_F(view_page, a_damaged_page_leaves_the_page_as_it_was_and_an_unknown_elemen
     add_named(page, {"kept"});
     page.scaling_mode = 1;
     const std::vector<int32_t> widths = page.col_widths;
-    // Cut in the password behind the elements, and in the elements.
-    for (const QByteArray& damaged : {bytes.left(bytes.size() - 2), bytes.left(60)}) {
+    // Cut in the page's dimensions behind the elements, and in the elements.
+    for (const QByteArray& damaged : {bytes.left(bytes.size() - 8), bytes.left(60)}) {
         scripted_dialogs().clear();
         QByteArray copy = damaged;
         QBuffer buffer(&copy);
