@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 
-#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -37,7 +36,7 @@ QByteArray stream_of(generic_keldo_object& object)
 }  // namespace
 
 reused_object::reused_object(std::unique_ptr<generic_keldo_object> object)
-    : object_(std::move(object)), built_(saved_object_file(*object_)), built_stream_(stream_of(*object_))
+    : object_(std::move(object)), built_(*object_), built_stream_(stream_of(*object_))
 {
 }
 
@@ -45,9 +44,8 @@ generic_keldo_object& reused_object::fresh()
 {
     // Most inputs are refused and leave the object as it was built; reading it back would cost more
     // than such an input.
-    if (stream_of(*object_) != built_stream_ &&
-        !load_object_from_bytes(*object_, reinterpret_cast<const uint8_t*>(built_.constData()), size_t(built_.size())))
-        std::abort();
+    if (stream_of(*object_) != built_stream_)
+        built_.restore();
     return *object_;
 }
 

@@ -4,6 +4,7 @@
 // file the way its window opens one, and the files the objects save for the seeds.
 
 #include "fuzz/fuzz_target.h"
+#include "objects/object_file.h"
 
 #include <QByteArray>
 
@@ -18,9 +19,10 @@ bool load_object_from_bytes(generic_keldo_object& object, const uint8_t* data, s
 // The file the object saves.
 QByteArray saved_object_file(generic_keldo_object& object);
 
-// An object built once per process and set back before each input by loading the file it saved when
-// built, unless its stream shows it unchanged: building its window for every input cost several
-// times the reading of the input.
+// An object built once per process and set back before each input by reading back the stream it
+// stored when built, unless its stream shows it unchanged: building its window for every input cost
+// several times the reading of the input, and reading the stream from memory skips the file the
+// input's own load goes through.
 class reused_object {
 public:
     explicit reused_object(std::unique_ptr<generic_keldo_object> object);
@@ -29,7 +31,7 @@ public:
 
 private:
     std::unique_ptr<generic_keldo_object> object_;
-    QByteArray built_;
+    object_snapshot built_;
     QByteArray built_stream_;
 };
 

@@ -424,9 +424,10 @@ qint64 generic_list::least_item_bytes() const
 void generic_list::store_column_widths(QIODevice& stream)
 {
     col_widths.resize(size_t(std::max(col_count, 0)), 0);
+    const size_t stored = std::min(col_widths.size(), size_t(std::max(stored_columns(), 0)));
     if (generation_at_least(program_object_version, generic_list_unit::column_widths_from))
-        for (const int32_t width : col_widths)
-            write_int32(stream, width);
+        for (size_t i = 0; i < stored; ++i)
+            write_int32(stream, col_widths[i]);
 }
 
 void generic_list::read_column_widths(QIODevice& stream, bool take)
@@ -434,10 +435,11 @@ void generic_list::read_column_widths(QIODevice& stream, bool take)
     if (!generation_at_least(file_object_version, generic_list_unit::column_widths_from))
         return;
     col_widths.resize(size_t(std::max(col_count, 0)), 0);
-    for (int32_t& width : col_widths) {
-        const int32_t stored = read_int32(stream);
-        if (take && (!old_model_ || stored < generic_list_unit::widest_stored_column))
-            width = stored;
+    const size_t stored = std::min(col_widths.size(), size_t(std::max(stored_columns(), 0)));
+    for (size_t i = 0; i < stored; ++i) {
+        const int32_t width = read_int32(stream);
+        if (take && (!old_model_ || width < generic_list_unit::widest_stored_column))
+            col_widths[i] = width;
     }
 }
 
@@ -471,6 +473,8 @@ void generic_list::read_list_stream(QIODevice& stream, bool appending)
     try {
         load_base_section(stream);
         read_list_section(stream, appending);
+        if (!appending)
+            read_behind_list_section(stream);
     } catch (const stream_content_error&) {
         // Content no class reads ends the stream, but what came before it is whole: the list keeps
         // the items read, the last as far as it was read, in place of those it had.

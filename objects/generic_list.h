@@ -243,11 +243,17 @@ protected:
     // Runs after a list stream was read (appended tells which).
     virtual void after_list_read(bool) {}
 
-    // The column widths, from generation 2.13 on.
+    // The column widths, from generation 2.13 on: the first stored_columns of them.
     void store_column_widths(QIODevice& stream);
     // Reads the column widths of a stream of generation 2.13 or later; they are taken when take is
     // set, in the older model only those below 500.
     void read_column_widths(QIODevice& stream, bool take);
+    // How many column widths the list stream holds; all of them in the base.
+    virtual int32_t stored_columns() const { return col_count; }
+    // Reads what a descendant stores behind the list section when a stream replaces the items. It
+    // runs inside the read, so that a failure here leaves the list as it was, too: it changes the
+    // object only after its last read.
+    virtual void read_behind_list_section(QIODevice&) {}
     // The list section behind the base section: column widths, count, items.
     void store_list_section(QIODevice& stream);
     // Reads a whole list stream (base section, list section), replacing the items or appending to

@@ -221,7 +221,7 @@ view_owner* TView_list::engine_owner() const
 
 // ---- Creating elements ----
 
-generic_view* TView_list::create_element(const QString& new_type)
+std::unique_ptr<generic_view> TView_list::made_element(const QString& new_type)
 {
     std::unique_ptr<generic_view> made = create_view_element_of_type(new_type);
     if (!made) {
@@ -237,6 +237,14 @@ generic_view* TView_list::create_element(const QString& new_type)
         show_message(QStringLiteral("Error! KELDO was not found as owner of this object."));
     else if (row->wiring != view_wiring::none && wired)
         wired->wire_on_creation(the_boss);
+    return made;
+}
+
+generic_view* TView_list::create_element(const QString& new_type)
+{
+    std::unique_ptr<generic_view> made = made_element(new_type);
+    if (!made)
+        return nullptr;
     generic_view* created = made.get();
     const int32_t current_row = grid_row;
     grid_row = 0;
@@ -263,15 +271,7 @@ void TView_list::add_object(const QString& new_type)
 
 void TView_list::store_config(QIODevice& stream)
 {
-    const std::vector<int32_t> widths = col_widths;
-    set_columns(std::vector<int32_t>(widths.begin(), widths.begin() + list_stream_columns));
-    try {
-        Tgeneric_list::store_config(stream);
-    } catch (...) {
-        set_columns(widths);
-        throw;
-    }
-    set_columns(widths);
+    Tgeneric_list::store_config(stream);
     const float generation = program_object_version;
     if (generation_at_least(generation, column_7_width_from))
         write_int32(stream, col_widths[list_stream_columns]);
@@ -286,78 +286,53 @@ void TView_list::store_config(QIODevice& stream)
         save_string_to_stream(password, stream);
 }
 
-void TView_list::read_page_stream(QIODevice& stream)
-{
-    std::vector<int32_t> widths = col_widths;
-    set_columns(std::vector<int32_t>(widths.begin(), widths.begin() + list_stream_columns));
-    Tgeneric_list::load_config(stream);
-    const std::vector<int32_t> read_widths = col_widths;
-    std::copy(read_widths.begin(), read_widths.end(), widths.begin());
-    set_columns(widths);
-    const float generation = file_object_version;
-    if (generation_at_least(generation, column_7_width_from))
-        col_widths[list_stream_columns] = read_int32(stream);
-    if (generation_at_least(generation, dimensions_from)) {
-        scaling_mode = read_int32(stream);
-        x_size = read_single(stream);
-        y_size = read_single(stream);
-        aspect_ratio = x_size / y_size;
-    }
-    original_name = name();
-    draw_with_comments = generation_at_least(generation, comments_switch_from) ? read_uint8(stream) : 0;
-    password.clear();
-    if (generation_at_least(generation, password_from))
-        load_string_from_stream(password, stream);
-}
-
 void TView_list::load_config(QIODevice& stream)
 {
-    // Read into a page of its own, so that a damaged stream leaves this page as it was.
-    TView_list read;
-    read.the_boss = the_boss;
-    read.col_widths = col_widths;
     try {
-        read.read_page_stream(stream);
+        Tgeneric_list::load_config(stream);
     } catch (const unknown_element_error&) {
-        // The elements before the unknown one are whole: the page keeps them, and the reading of
-        // the stream ends there.
-        read.row_count = std::max(read.count() + 1, 2);
-        read.set_columns(col_widths);
-        take_over(read);
+        // The stream ends at the unknown element: the page blocks behind the elements are those of
+        // a stream that holds none.
+        take_page_blocks(page_blocks{});
         throw;
     }
-    take_over(read);
 }
 
-void TView_list::take_over(TView_list& read)
+int32_t TView_list::stored_columns() const
 {
-    free_items();
-    for (auto& moved : read.the_list) {
-        if (auto* view = dynamic_cast<generic_view*>(moved.get()))
-            view->owner = this;
-        the_list.push_back(std::move(moved));
+    return list_stream_columns;
+}
+
+void TView_list::read_behind_list_section(QIODevice& stream)
+{
+    const float generation = file_object_version;
+    page_blocks read;
+    if (generation_at_least(generation, column_7_width_from))
+        read.column_7_width = read_int32(stream);
+    if (generation_at_least(generation, dimensions_from)) {
+        read.scaling_mode = read_int32(stream);
+        read.x_size = read_single(stream);
+        read.y_size = read_single(stream);
     }
-    read.the_list.clear();
-    rename_object(*this, read.name());
-    set_object_geometry(read.object_geometry());
-    vis = read.vis;
-    direct_plot_on_paint = read.direct_plot_on_paint;
-    color_in_list = read.color_in_list;
-    fitparameter_by_level = read.fitparameter_by_level;
-    row_count = read.row_count;
-    grid_row = read.grid_row;
-    grid_col = read.grid_col;
-    set_columns(read.col_widths);
+    if (generation_at_least(generation, comments_switch_from))
+        read.draw_with_comments = read_uint8(stream);
+    if (generation_at_least(generation, password_from))
+        load_string_from_stream(read.password, stream);
+    take_page_blocks(read);
+}
+
+void TView_list::take_page_blocks(const page_blocks& read)
+{
+    if (read.column_7_width && col_widths.size() > size_t(list_stream_columns))
+        col_widths[list_stream_columns] = *read.column_7_width;
     scaling_mode = read.scaling_mode;
     x_size = read.x_size;
     y_size = read.y_size;
-    aspect_ratio = read.aspect_ratio;
-    original_name = read.original_name;
+    aspect_ratio = x_size / y_size;
+    original_name = name();
     draw_with_comments = read.draw_with_comments;
     password = read.password;
     data_changed = true;
-    update_my_tree_node();
-    table_changed();
 }
 
 void TView_list::load_action(int32_t, QIODevice& stream)
@@ -432,36 +407,38 @@ bool TView_list::export_item(int32_t item_index, const QString& file_name)
     });
 }
 
-std::unique_ptr<TView_list> TView_list::read_elements(QIODevice& stream, int32_t count)
+std::optional<TView_list::element_list> TView_list::read_elements(QIODevice& stream, int32_t count)
 {
-    auto read = std::make_unique<TView_list>();
-    read->the_boss = the_boss;
+    element_list read;
     try {
-        if (count < 0 || count * read->least_item_bytes() > bytes_left(stream))
+        if (count < 0 || count * least_item_bytes() > bytes_left(stream))
             throw stream_read_error();
-        for (int32_t k = 0; k < count; ++k)
-            read->load_action(k, stream);
+        for (int32_t k = 0; k < count; ++k) {
+            type_name stored_type;
+            read_bytes(stream, stored_type.bytes.data(), type_bytes);
+            std::unique_ptr<generic_view> element = made_element(stored_type.text());
+            if (!element)
+                throw unknown_element_error(name(), stored_type.text());
+            element->load_config(stream);
+            read.push_back(std::move(element));
+        }
     } catch (const unknown_element_error& error) {
         show_message(QStringLiteral("Error: the view items could not be read (the element type \"") + error.type() +
                      QStringLiteral("\" is unknown)."));
-        return nullptr;
+        return std::nullopt;
     } catch (const std::exception& error) {
         show_message(QStringLiteral("Error: the view items could not be read (") + QString::fromUtf8(error.what()) +
                      QStringLiteral(")."));
-        return nullptr;
+        return std::nullopt;
     }
     return read;
 }
 
-void TView_list::insert_elements(TView_list& from, int32_t at)
+void TView_list::insert_elements(element_list elements, int32_t at)
 {
     at = std::clamp(at, 0, count());
-    for (auto& moved : from.the_list) {
-        if (auto* view = dynamic_cast<generic_view*>(moved.get()))
-            view->owner = this;
+    for (std::unique_ptr<generic_view>& moved : elements)
         the_list.insert(the_list.begin() + at++, std::move(moved));
-    }
-    from.the_list.clear();
     row_count = std::max(row_count, count() + 1);
     data_changed = true;
     update_pointers();
@@ -478,7 +455,7 @@ bool TView_list::import_items(const QString& file_name, view_import_position pos
         return false;
     }
     const wait_cursor busy;
-    std::unique_ptr<TView_list> read;
+    std::optional<element_list> read;
     try {
         file_object_version = read_single(file);
         if (file_object_version > program_object_version) {
@@ -501,7 +478,7 @@ bool TView_list::import_items(const QString& file_name, view_import_position pos
         at = selected;
     else if (position == view_import_position::below_selected && has_selection)
         at = selected + 1;
-    insert_elements(*read, at);
+    insert_elements(std::move(*read), at);
     grid_col = 1;
     return true;
 }
@@ -511,7 +488,7 @@ bool TView_list::append_items(const QString& file_name)
     QFile file(local_path(file_name));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    std::unique_ptr<TView_list> read;
+    std::optional<element_list> read;
     try {
         file_object_version = read_single(file);
         read = read_elements(file, read_int32(file));
@@ -521,7 +498,7 @@ bool TView_list::append_items(const QString& file_name)
     }
     if (!read)
         return false;
-    insert_elements(*read, count());
+    insert_elements(std::move(*read), count());
     grid_row = count();
     grid_col = 1;
     table_changed();

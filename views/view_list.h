@@ -17,6 +17,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -245,6 +248,10 @@ public:
 
 protected:
     void after_list_read(bool appending) override;
+    // The list stream holds the widths of the first seven columns; the eighth follows the
+    // elements, with the page's dimensions, comments switch and password.
+    int32_t stored_columns() const override;
+    void read_behind_list_section(QIODevice& stream) override;
 
 private:
     // The engine main window owning the page, or null.
@@ -258,13 +265,23 @@ private:
     void for_each_named(const QString& name, Qt::CaseSensitivity sensitivity,
                         const std::function<bool(generic_view*)>& test,
                         const std::function<void(generic_view*)>& action);
-    // Reads a whole page stream in place (the list section, then the page's blocks).
-    void read_page_stream(QIODevice& stream);
-    // Takes the elements, settings and base fields of a page read in full.
-    void take_over(TView_list& read);
-    // Reads count elements into a page of their own; null (after a message) when it fails.
-    std::unique_ptr<TView_list> read_elements(QIODevice& stream, int32_t count);
-    // Moves the elements of the other page into this one, starting at the index.
-    void insert_elements(TView_list& from, int32_t at);
+    // The blocks a page stream holds behind its elements, as a stream without them leaves them.
+    struct page_blocks {
+        std::optional<int32_t> column_7_width;
+        int32_t scaling_mode = 0;
+        float x_size = 297.0f;
+        float y_size = 210.0f;
+        uint8_t draw_with_comments = 0;
+        QString password;
+    };
+    void take_page_blocks(const page_blocks& read);
+    // An element of the type for this page, made and wired as create_element does, but not in
+    // the page; null after the warning when the factory cannot make it.
+    std::unique_ptr<generic_view> made_element(const QString& new_type);
+    using element_list = std::vector<std::unique_ptr<generic_view>>;
+    // Reads count elements outside the page; none (after a message) when it fails.
+    std::optional<element_list> read_elements(QIODevice& stream, int32_t count);
+    // Puts the elements into the page, starting at the index.
+    void insert_elements(element_list elements, int32_t at);
     void build_page_menus();
 };

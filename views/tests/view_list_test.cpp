@@ -151,6 +151,8 @@ TEST_F(view_page, page_stream_round_trips_and_a_page_link_comes_back_as_its_clas
     EXPECT_EQ(copy.col_widths.size(), 8u);
     EXPECT_EQ(copy.col_widths[7], 99);
     EXPECT_TRUE(copy.data_changed);
+    for (int32_t i = 0; i < copy.count(); ++i)
+        EXPECT_EQ(copy.element(i)->owner, &copy);
 }
 
 TEST_F(view_page, an_old_page_stream_loads_with_the_page_defaults)
@@ -184,6 +186,7 @@ TEST_F(view_page, a_damaged_page_leaves_the_page_as_it_was_and_an_unknown_elemen
 {
     TView_list source;
     add_named(source, {"x", "y"});
+    source.col_widths = {1, 2, 3, 4, 5, 6, 7, 8};
     QByteArray bytes = stored_bytes(source);
     const int at = bytes.indexOf("Rectangle", bytes.indexOf("Rectangle") + 1);
     ASSERT_GT(at, 0);
@@ -194,6 +197,8 @@ TEST_F(view_page, a_damaged_page_leaves_the_page_as_it_was_and_an_unknown_elemen
     page.setWindowTitle(QStringLiteral("Kept"));
     add_named(page, {"kept"});
     page.scaling_mode = 1;
+    const std::vector<int32_t> widths = page.col_widths;
+    // Cut in the page's dimensions behind the elements, and in the elements.
     for (const QByteArray& damaged : {bytes.left(bytes.size() - 8), bytes.left(60)}) {
         scripted_dialogs().clear();
         QByteArray copy = damaged;
@@ -205,6 +210,8 @@ TEST_F(view_page, a_damaged_page_leaves_the_page_as_it_was_and_an_unknown_elemen
         EXPECT_EQ(page.windowTitle(), QStringLiteral("Kept"));
         EXPECT_EQ(page.scaling_mode, 1);
         EXPECT_TRUE(page.password.isEmpty());
+        EXPECT_EQ(page.col_widths, widths);
+        EXPECT_EQ(page.element(0)->owner, &page);
     }
     scripted_dialogs().clear();
     QBuffer buffer(&unknown);
