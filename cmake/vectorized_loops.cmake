@@ -13,9 +13,11 @@ function(tovra_vectorized_loops)
   set(dump_files)
   foreach(relative ${ARGN})
     set(source ${PROJECT_SOURCE_DIR}/${relative})
-    get_filename_component(folder ${source} DIRECTORY)
+    # The subsystem folder whose build holds the file (its first component).
+    string(REGEX REPLACE "/.*" "" subsystem ${relative})
+    set(folder ${PROJECT_SOURCE_DIR}/${subsystem})
     get_filename_component(name ${source} NAME)
-    # The file's own options in its folder's build, and its report.
+    # The file's own options in its subsystem's build, and its report.
     get_source_file_property(own ${source} DIRECTORY ${folder} COMPILE_OPTIONS)
     if(NOT own)
       set(own)

@@ -53,13 +53,53 @@ bool plain_values(std::span<const float> values)
     return others == 0;
 }
 
-// The values of the points the positions name.
+// The values of the points the positions name. Where each position lies next to its own point (the
+// position i on point first + i, give or take one, as on a grid the wavenumbers were taken from),
+// the value is chosen among three neighbouring rows of the values, read in vectors; positions
+// elsewhere are read point by point.
 void values_at_points(std::span<const float> values, std::span<const grid_position> positions, std::span<float> out)
 {
-    run_with_instruction_set([&] {
-        for (size_t i = 0; i < out.size(); ++i)
+    const size_t count = out.size();
+    if (count == 0)
+        return;
+    const int32_t first = positions[0].index;
+    // first + i - 1 >= 0 and first + i + 1 <= the last value.
+    const auto begin = static_cast<size_t>(std::clamp<int64_t>(int64_t{1} - first, 0, static_cast<int64_t>(count)));
+    const auto end = static_cast<size_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(values.size()) - 1 - first, static_cast<int64_t>(begin),
+                            static_cast<int64_t>(count)));
+    size_t elsewhere = 0;
+    run_with_instruction_set(
+        [begin, end, first, &elsewhere](const float* __restrict values, const grid_position* __restrict positions,
+                                        float* __restrict out) {
+            // In locals, so that the addresses are seen to step with i.
+            const size_t from = begin;
+            const size_t to = end;
+            const int32_t own = first;
+            size_t others = 0;
+            // vectorised in avx2 avx512f
+            for (size_t i = from; i < to; ++i) {
+                const float* near = values + (static_cast<ptrdiff_t>(own) + static_cast<ptrdiff_t>(i) - 1);
+                const int32_t offset = positions[i].index - (own + static_cast<int32_t>(i));
+                const float before = near[0];
+                const float at = near[1];
+                const float after = near[2];
+                out[i] = offset < 0 ? before : (offset == 0 ? at : after);
+                others += (offset < -1) | (offset > 1) ? 1 : 0;
+            }
+            elsewhere = others;
+        },
+        values.data(), positions.data(), out.data());
+    const auto point_by_point = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
             out[i] = values[static_cast<size_t>(positions[i].index)];
-    });
+    };
+    if (elsewhere != 0) {
+        point_by_point(0, count);
+        return;
+    }
+    point_by_point(0, begin);
+    point_by_point(end, count);
 }
 
 }  // namespace

@@ -56,6 +56,31 @@ TEST(wavenumber_positions, reading_all_wavenumbers_gives_the_values_of_each_one_
     EXPECT_EQ(read, std::vector<float>(wavenumbers.size(), 0.1f));
 }
 
+TEST(wavenumber_positions, wavenumbers_next_to_their_own_grid_points_are_read_as_anywhere_else)
+{
+    // One wavenumber for each grid point, on it, on a neighbour or between them (a spectrum on the
+    // grid a material was computed on), from the first point, from the middle of the grid, and with
+    // one far from its point among them.
+    const std::vector<float> own_points{0.0f, 2.0f, 1.0f, 3.25f, 5.0f, 4.0f, 6.0f, 7.0f, 7.75f, 9.0f, 11.0f, 10.0f};
+    const std::vector<float> middle(own_points.begin() + 3, own_points.begin() + 9);
+    const std::vector<float> one_far = [&] {
+        std::vector<float> wavenumbers = own_points;
+        wavenumbers[5] = 9.5f;
+        return wavenumbers;
+    }();
+    const std::vector<float> values{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f};
+    uint64_t generation = 0;
+    for (const std::vector<float>* wavenumbers : {&own_points, &middle, &one_far}) {
+        wavenumber_positions positions;
+        positions.update(*wavenumbers, ++generation, grid_0_to_11, spec_unit_type::wavenumber, values.size());
+        std::vector<float> read(wavenumbers->size());
+        positions.read(values, read);
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(read[i]), std::bit_cast<uint32_t>(positions.value(values, i)))
+                << "at " << (*wavenumbers)[i] << " of set " << generation;
+    }
+}
+
 TEST(wavenumber_positions, kept_readings_follow_every_change_of_values_and_positions)
 {
     const std::vector<float> wavenumbers = wavenumbers_across_the_grid();
