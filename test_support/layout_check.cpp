@@ -623,8 +623,8 @@ constexpr double mark_width = 10;
 constexpr double least_data_share = 0.1;
 constexpr int least_marks_to_spread = 3;
 
-// The plot areas of a painted picture whose marks of data, three or more, lie together in a sliver
-// of the width, with the sliver's extent.
+// The plot areas of a painted picture (those holding no other) whose marks of data, three or more,
+// lie together in a sliver of the width, with the sliver's extent.
 std::vector<std::pair<QRectF, QRectF>> squeezed_data(const recording_drawing_target& drawing)
 {
     using kind = recorded_primitive::kind;
@@ -643,6 +643,10 @@ std::vector<std::pair<QRectF, QRectF>> squeezed_data(const recording_drawing_tar
     }
     std::vector<std::pair<QRectF, QRectF>> found;
     for (const QRectF& area : areas) {
+        // A page's background holding plot areas is no plot area itself.
+        if (std::any_of(areas.begin(), areas.end(),
+                        [&](const QRectF& inner) { return inner != area && area.contains(inner); }))
+            continue;
         QRectF sliver;
         int count = 0;
         for (const QRectF& mark : marks)

@@ -47,8 +47,8 @@ QStringList layout_faults_at(QWidget& window, QSize size);
 // What a user cannot read in a picture the program painted, recorded while it painted: texts
 // outside the picture ("text outside"), texts on or against each other, tick labels run together
 // among them ("texts together"), arrows, pictures and narrow marks over a text ("symbol on text"),
-// texts less than 7 px high ("text too small") and plot areas (filled rectangles) whose marks of
-// data, three or more, lie within a tenth of their width ("data squeezed"). Findings are named by
+// texts less than 7 px high ("text too small") and plot areas (filled rectangles holding no other)
+// whose marks of data, three or more, lie within a tenth of their width ("data squeezed"). Findings are named by
 // the window and the picture's path, with the texts or the plot area concerned.
 std::vector<layout_finding> check_painted(const recording_drawing_target& drawing, QSize picture, const QString& window,
                                           const QString& path);
