@@ -139,6 +139,11 @@ QString position_info_string_from_positions(int32_t min, int32_t max)
     return integer_to_string(min, 0) + QStringLiteral(" ... ") + integer_to_string(max, 0);
 }
 
+QString position_cell_text(int32_t position)
+{
+    return position == no_position ? QString() : QString::number(position);
+}
+
 color_ref color_fading(int32_t n)
 {
     switch (n) {

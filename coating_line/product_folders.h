@@ -58,6 +58,8 @@ bool position_in_position_range(const QString& range, float x);
 bool positions_from_position_string(const QString& the_string, int32_t& min, int32_t& max);
 // max -100000: min right-aligned in 10 characters; otherwise min + " ... " + max.
 QString position_info_string_from_positions(int32_t min, int32_t max);
+// A position as the grids show it: empty for no_position.
+QString position_cell_text(int32_t position);
 
 // ---- Colours and decimals ----
 

@@ -28,11 +28,6 @@ bool is_comment(const poi_tovra_result& record)
     return record.vn == QLatin1String("COM");
 }
 
-QString position_text(int32_t position)
-{
-    return position == no_position ? QString() : QString::number(position);
-}
-
 }  // namespace results_grid_model_unit
 }  // namespace
 
@@ -101,9 +96,9 @@ QString results_grid_model::results_grid_cell_name(int row, int column) const
     case 5: return record->status;
     case 6: return single_to_string(record->quality_number, 10, quality_number_decimals);
     case 7: return record->quality_string;
-    case 8: return position_text(record->position_x);
-    case 9: return position_text(record->position_y);
-    case 10: return position_text(record->position_z);
+    case 8: return position_cell_text(record->position_x);
+    case 9: return position_cell_text(record->position_y);
+    case 10: return position_cell_text(record->position_z);
     case 11: return QString::number(record->analysis_method);
     default: break;
     }

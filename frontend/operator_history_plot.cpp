@@ -117,17 +117,22 @@ void draw_operator_history_plot(drawing_target& canvas, operator_page_data& page
         const int32_t p0 = position;
         if (reverse == 1)
             position = w - position;
-        const int32_t x = ox + l + position;
+        // A dot keeps its 5 px inside the strip: on the strip's left edge (the newest sample's
+        // place) it would lie half on the zoom arrows, white on white, and an off-scale value's dot
+        // half above or below the strip.
+        const auto dot_place = [&](int32_t at) { return ox + l + std::clamp(at, 2, std::max(w - 2, 2)); };
+        const int32_t x = mode < 0 ? dot_place(position) : ox + l + position;
         if (mode < 0) {
+            const int32_t dot_height = std::clamp(ti, -std::max(h / 2 - 2, 0), std::max(h / 2 - 2, 0));
             canvas.select_pen({ps_solid, 0, 0, white});
             if (time_axis ? last_position > 0 : last_position >= 0) {
-                canvas.move_to(ox + l + last_position, c - last_value);
-                canvas.line_to(x, c - ti);
+                canvas.move_to(dot_place(last_position), c - last_value);
+                canvas.line_to(x, c - dot_height);
             }
             last_position = position;
-            last_value = ti;
+            last_value = dot_height;
             canvas.select_brush({false, white});
-            canvas.rectangle(x - 2, c - ti - 2, x + 2, c - ti + 2);
+            canvas.rectangle(x - 2, c - dot_height - 2, x + 2, c - dot_height + 2);
         } else {
             const int32_t x2 = reverse == 1 ? x - b : x + b;
             if (quality) {

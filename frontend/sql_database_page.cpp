@@ -15,6 +15,7 @@
 #include "foundation/user_dialogs.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,19 +35,28 @@ namespace sql_database_page_unit {
 // Rows of the mirror's table shown on the page, newest first.
 constexpr int shown_rows = 1000;
 
-// A field as the grid shows it: a time in the program's date-time format; a floating value as
-// the Results page shows its column (the quality number, a parameter in its decimals).
+// A field as the grid shows it, as the Results page shows its record: the time in the program's
+// date-time format (a driver may read a datetime column back as its ISO text), a position without
+// one empty, the quality number in its decimals and a parameter in its own.
 QString cell_text(const QString& column, const QVariant& value)
 {
+    const auto named = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (value.isNull())
         return {};
+    if (value.typeId() == QMetaType::QDateTime || named("Time")) {
+        const QDateTime time = value.toDateTime();
+        return time.isValid() ? date_time_to_string(date_time_value(time)) : value.toString();
+    }
+    if (named("Position_x") || named("Position_y") || named("Position_z")) {
+        bool whole = false;
+        const int position = value.toInt(&whole);
+        return whole ? position_cell_text(position) : value.toString();
+    }
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return date_time_to_string(date_time_value(value.toDateTime()));
     case QMetaType::Float:
     case QMetaType::Double:
-        return column.compare(QLatin1String("Quality_number"), Qt::CaseInsensitive) == 0
-                   ? single_to_string(value.toFloat(), 10, quality_number_decimals)
-                   : parameter_value_text(column, value.toFloat());
+        return named("Quality_number") ? single_to_string(value.toFloat(), 10, quality_number_decimals)
+                                       : parameter_value_text(column, value.toFloat());
     default: return value.toString();
     }
 }

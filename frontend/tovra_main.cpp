@@ -555,6 +555,9 @@ void Tfrontend_tovra::FormCreate()
     for (QWidget* page : {Zoom, Overview, Messages})
         PageControl->setTabVisible(PageControl->indexOf(page), false);
     product_label->setText(QStringLiteral("---"));
+    // The target panels show the selection from the start: a product without its settings file
+    // does not paint them.
+    show_temporary_target_selection();
 
     const QString current_folder = tovra_file(QStringLiteral("database/current_product/"));
     if (QFileInfo(local_path(current_folder)).isDir()) {

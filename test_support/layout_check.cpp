@@ -615,6 +615,50 @@ std::vector<QRectF> painted_symbols(const recording_drawing_target& drawing)
     return found;
 }
 
+// A plot area is a filled rectangle at least this large; a mark of data on it is a filled
+// rectangle or ellipse at most mark_width wide lying inside it (arrows, polygons, are controls).
+constexpr QSize least_plot_area(100, 50);
+constexpr double mark_width = 10;
+// Marks of data within less than this share of a plot area's width leave the rest of it empty.
+constexpr double least_data_share = 0.1;
+constexpr int least_marks_to_spread = 3;
+
+// The plot areas of a painted picture (those holding no other) whose marks of data, three or more,
+// lie together in a sliver of the width, with the sliver's extent.
+std::vector<std::pair<QRectF, QRectF>> squeezed_data(const recording_drawing_target& drawing)
+{
+    using kind = recorded_primitive::kind;
+    std::vector<QRectF> areas;
+    std::vector<QRectF> marks;
+    for (const recorded_primitive& entry : drawing.log) {
+        const bool filled = entry.what == kind::ellipse || (entry.what == kind::rectangle && !entry.brush.hollow);
+        if (!filled)
+            continue;
+        const QRectF box(entry.points.boundingRect());
+        if (entry.what == kind::rectangle && box.width() >= least_plot_area.width() &&
+            box.height() >= least_plot_area.height())
+            areas.push_back(box);
+        else if (box.width() <= mark_width)
+            marks.push_back(box);
+    }
+    std::vector<std::pair<QRectF, QRectF>> found;
+    for (const QRectF& area : areas) {
+        // A page's background holding plot areas is no plot area itself.
+        if (std::any_of(areas.begin(), areas.end(),
+                        [&](const QRectF& inner) { return inner != area && area.contains(inner); }))
+            continue;
+        QRectF sliver;
+        int count = 0;
+        for (const QRectF& mark : marks)
+            if (area.contains(mark)) {
+                sliver = count++ == 0 ? mark : sliver.united(mark);
+            }
+        if (count >= least_marks_to_spread && sliver.width() < least_data_share * area.width())
+            found.push_back({area, sliver});
+    }
+    return found;
+}
+
 }  // namespace
 
 std::vector<layout_finding> check_painted(const recording_drawing_target& drawing, QSize picture, const QString& window,
@@ -654,6 +698,9 @@ std::vector<layout_finding> check_painted(const recording_drawing_target& drawin
                 add(quoted(text.text), QStringLiteral("symbol on text"),
                     pixels(symbol) + QStringLiteral(" over ") + pixels(text.bounds));
         }
+    for (const auto& [area, sliver] : squeezed_data(drawing))
+        found.push_back({window, path + QStringLiteral(" plot area ") + pixels(area), QStringLiteral("data squeezed"),
+                         QStringLiteral("its marks lie within %1 of its %2 px").arg(pixels(sliver)).arg(area.width())});
     return found;
 }
 

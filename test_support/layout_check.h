@@ -28,7 +28,8 @@ struct layout_finding {
     QString path;    // the control's place below the window (object names, else classes)
     QString kind;    // "cut text", "cut tab", "cut header", "elided cell", "cut edit", "overlap",
                      // "folded menu bar", "plot outside", "larger than screen", "raw number"; in painted
-                     // pictures "text outside", "texts together", "symbol on text", "text too small"
+                     // pictures "text outside", "texts together", "symbol on text", "text too small",
+                     // "data squeezed"
     QString detail;  // the text and the room it has
 
     QString line() const;
@@ -45,9 +46,10 @@ QStringList layout_faults_at(QWidget& window, QSize size);
 
 // What a user cannot read in a picture the program painted, recorded while it painted: texts
 // outside the picture ("text outside"), texts on or against each other, tick labels run together
-// among them ("texts together"), arrows, pictures and narrow marks over a text ("symbol on text")
-// and texts less than 7 px high ("text too small"). Findings are named by the window and the
-// picture's path, with the texts concerned.
+// among them ("texts together"), arrows, pictures and narrow marks over a text ("symbol on text"),
+// texts less than 7 px high ("text too small") and plot areas (filled rectangles holding no other)
+// whose marks of data, three or more, lie within a tenth of their width ("data squeezed"). Findings are named by
+// the window and the picture's path, with the texts or the plot area concerned.
 std::vector<layout_finding> check_painted(const recording_drawing_target& drawing, QSize picture, const QString& window,
                                           const QString& path);
 // The same as lines "kind: detail", for a test's expectations.

@@ -396,6 +396,24 @@ TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictu
              c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
          },
          {QStringLiteral("symbol on text")}},
+        {"marks of data spread over their plot",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.select_brush({false, 0x00ff00});
+             for (const int x : {60, 150, 240, 330})
+                 c.rectangle(x, 120, x + 6, 150);
+         },
+         {}},
+        {"marks of data in the first pixels of their plot (a young run on an hour-wide axis)",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.select_brush({false, 0x00ff00});
+             for (const int x : {52, 58, 64, 70})
+                 c.rectangle(x, 120, x + 4, 150);
+         },
+         {QStringLiteral("data squeezed")}},
         {"a one-digit label, narrower than high",
          [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("3")); },
          {}},

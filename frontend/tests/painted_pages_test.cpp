@@ -119,6 +119,37 @@ QStringList history_plots_filled(const painted_page& page)
     return found;
 }
 
+// Each mark of an operator page's history plot lies on the plot's grey strip (its largest rectangle
+// filled grey): a dot on the strip's left edge lies on the zoom arrows beside it, one on its top
+// edge half on the page.
+QStringList history_marks_on_their_strips(const painted_page& page)
+{
+    constexpr color_ref strip_grey = rgb_color(120, 120, 120);
+    const auto rectangles = page.drawing->entries(recorded_primitive::kind::rectangle);
+    QStringList found;
+    for (const auto& [frame, sequence] : page.history_plots) {
+        QRect strip;
+        for (const recorded_primitive& r : rectangles)
+            if (!r.brush.hollow && r.brush.color == strip_grey && frame.contains(r.points.boundingRect()) &&
+                r.points.boundingRect().width() > strip.width())
+                strip = r.points.boundingRect();
+        for (const recorded_primitive& r : rectangles) {
+            const QRect mark = r.points.boundingRect();
+            if (mark.width() <= 10 && frame.contains(mark) && !strip.adjusted(-1, -1, 1, 1).contains(mark))
+                found << QStringLiteral("mark at %1,%2 %3x%4 beside the strip at %5,%6 %7x%8")
+                             .arg(mark.left())
+                             .arg(mark.top())
+                             .arg(mark.width())
+                             .arg(mark.height())
+                             .arg(strip.left())
+                             .arg(strip.top())
+                             .arg(strip.width())
+                             .arg(strip.height());
+        }
+    }
+    return found;
+}
+
 // The pane labels (turned texts right of the captions) start right under the
 // charts: their lowest vertical line.
 QStringList labels_under_the_charts(const painted_page& page)
@@ -252,6 +283,11 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
          labels_under_the_charts},
         {"Statistics graphs: the data in 5-8 % of the width", {"Statistics graphs"}, {large, small}, data_over(0.5)},
         {"Operator pages: history plots empty or a sliver", {"Operator 1"}, {large, small}, history_plots_filled},
+        {"Operator pages: a line's newest dot on the strip's edge, white on the white zoom arrows; an off-scale "
+         "value's dot half above the strip",
+         {"Operator 1"},
+         {large, small},
+         history_marks_on_their_strips},
         {"Every page: texts lower than 7 px",
          all,
          {large, small},

@@ -207,6 +207,33 @@ TEST_F(sql_database_page_test, a_locked_file_holds_neither_the_ticks_nor_a_row)
     EXPECT_TRUE(board_lines().filter("is refused").isEmpty()) << board_lines().join('\n').toStdString();
 }
 
+// SQLite gives a datetime column back as the ISO text its driver wrote: the grid shows it as every
+// other page shows a time, and the mark of a missing position as the Results page does, empty.
+TEST_F(sql_database_page_test, times_and_missing_positions_read_as_the_results_page_shows_them)
+{
+    for (const char* column : {"Quality_number float", "Position_x int", "Position_y int", "Rs float"})
+        ASSERT_TRUE(db.exec(QStringLiteral("alter table P1 add column ") + QLatin1String(column)));
+    folders.write("database/products/P1/tovra_decimals.ini", {"Rs\t2"});
+    const QDateTime time(QDate(2026, 12, 15), QTime(10, 29, 53));
+    ASSERT_TRUE(db.exec("insert into P1 (Time, VN, Pane_index, Quality_number, Position_x, Position_y, Rs) "
+                        "values (?, 'VN1', '7', ?, -100000, 12, ?)",
+                        {time, 0.95f, 10.5124340057373}))
+        << db.last_error().toStdString();
+    Tfrontend_tovra& w = create_window();
+    w.show();
+    QTest::mouseClick(w.PageControl->tabBar(), Qt::LeftButton, {},
+                      w.PageControl->tabBar()->tabRect(w.PageControl->indexOf(w.TabSheet1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.DBGrid2->rowCount() == 1; }, 30000)) << w.DBGrid2->rowCount();
+    std::map<QString, QString> cells;
+    for (int c = 0; c < w.DBGrid2->columnCount(); ++c)
+        cells[w.DBGrid2->horizontalHeaderItem(c)->text()] = w.DBGrid2->item(0, c)->text().trimmed();
+    EXPECT_EQ(cells["Time"], date_time_to_string(date_time_value(time)));
+    EXPECT_EQ(cells["Position_x"], "");
+    EXPECT_EQ(cells["Position_y"], "12");
+    EXPECT_EQ(cells["Quality_number"], "0.9500000");
+    EXPECT_EQ(cells["Rs"], "10.51");
+}
+
 TEST_F(sql_database_page_test, scripts_and_the_analysis_method_index)
 {
     Tfrontend_tovra& w = create_window();

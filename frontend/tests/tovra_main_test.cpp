@@ -4,6 +4,7 @@
 #include "coating_line/line_image.h"
 #include "coating_line/results_tab.h"
 #include "foundation/modal_dialog.h"
+#include "foundation/plot/drawing_target.h"
 #include "frontend/shutdown_signals.h"
 #include "test_support/layout_check.h"
 
@@ -293,6 +294,11 @@ TEST_F(operator_window_test, on_a_1280_by_800_screen_every_control_and_page_is_a
         EXPECT_TRUE(w.rect().contains(QRect(control->mapTo(&w, QPoint(0, 0)), control->size())));
     }
     EXPECT_EQ(layout_faults(*w.toolbar_panel), QStringList()) << "the range 0 ... 5000 whole, nothing cut";
+    // The product has no settings file: the target panels still name the selection, the permanent
+    // one in the online colour, rather than standing as empty grey boxes.
+    EXPECT_EQ(w.Permanent_target_panel->text(), "Permanent targets");
+    EXPECT_EQ(w.Permanent_target_panel->palette().color(QPalette::Window), to_qcolor(w.online_color));
+    EXPECT_EQ(w.temporary_target_panel->text(), "Temporary target values");
     EXPECT_LT(w.toolbar_panel->mapTo(&w, QPoint(0, w.toolbar_panel->height())).y(),
               w.PageControl->mapTo(&w, QPoint(0, 0)).y() + 1);
 
