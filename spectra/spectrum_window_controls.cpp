@@ -54,6 +54,7 @@ QFrame* new_panel(QWidget& window)
 void fit_to_number(QLineEdit& box)
 {
     const QMargins text_margins = box.textMargins();
+    box.setSizePolicy(QSizePolicy::Fixed, box.sizePolicy().verticalPolicy());
     box.setFixedWidth(box.fontMetrics().horizontalAdvance(widest_number) + text_margins.left() + text_margins.right() +
                       box.fontMetrics().averageCharWidth() * 2);
 }
