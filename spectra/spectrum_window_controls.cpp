@@ -31,8 +31,13 @@
 namespace {
 namespace spectrum_window_controls_unit {
 
-// The height the graph keeps in a window of its own.
-constexpr int least_graph_height = 120;
+// The height the graph keeps in a window of its own. The page keeps its proportions, so at this
+// height its frame is about 300 x 225 pixels and its labels about twice the least readable height.
+constexpr int least_graph_height = 330;
+// The numbers of the angle and ATR boxes: width 6, 2 decimals.
+const QString widest_number = QStringLiteral("-000.00");
+// Room between a caption's controls, which belong together.
+constexpr int column_spacing = 2;
 constexpr int interval_width = 10;
 constexpr int interval_decimals = 3;
 
@@ -43,6 +48,15 @@ QFrame* new_panel(QWidget& window)
     auto* layout = new wrapping_row_layout(panel);
     layout->setContentsMargins(4, 1, 4, 1);
     return panel;
+}
+
+// A box for a number of widest_number's width, which leaves the panel's room to the formula box.
+void fit_to_number(QLineEdit& box)
+{
+    const QMargins text_margins = box.textMargins();
+    box.setSizePolicy(QSizePolicy::Fixed, box.sizePolicy().verticalPolicy());
+    box.setFixedWidth(box.fontMetrics().horizontalAdvance(widest_number) + text_margins.left() + text_margins.right() +
+                      box.fontMetrics().averageCharWidth() * 2);
 }
 
 // The caption of an item, a menu, a label or a button.
@@ -95,6 +109,7 @@ QLabel* add_head_column(QFrame& panel, const QString& caption, std::initializer_
     auto* label = new QLabel(caption, column);
     rows->addWidget(label);
     auto* row = new QHBoxLayout;
+    row->setSpacing(spectrum_window_controls_unit::column_spacing);
     for (QWidget* control : controls) {
         control->setParent(column);
         row->addWidget(control);
@@ -129,6 +144,7 @@ void TSpectrum_simulation::build_window_controls()
     h.type_caption = add_head_column(*h.panel, QStringLiteral("Spectrum type"), {h.type_box});
     h.angle_caption = new QLabel(QStringLiteral("Angle"), h.panel);
     h.angle_editor = new QLineEdit(QStringLiteral("0"), h.panel);
+    fit_to_number(*h.angle_editor);
     h.angle_up = new QToolButton(h.panel);
     h.angle_up->setArrowType(Qt::UpArrow);
     h.angle_down = new QToolButton(h.panel);
@@ -143,6 +159,7 @@ void TSpectrum_simulation::build_window_controls()
     h.manipulation_caption =
         add_head_column(*h.panel, QStringLiteral("Manipulation"), {Label1, formula_editor, h.param_button});
     h.atr_editor = new QLineEdit(QStringLiteral("11.7"), h.panel);
+    fit_to_number(*h.atr_editor);
     h.atr_caption = add_head_column(*h.panel, QStringLiteral("ATR diel. const."), {h.atr_editor});
 
     spectrum_foot_panel& f = foot_panel;
@@ -348,6 +365,9 @@ void TSpectrum_simulation::build_window_menus()
     item(m.acquire, "Show spectrometer assignment", [this] { show_spectrometer_assignment(); });
     item(m.acquire, "Reset spectrometer assignment", [this] { reset_spectrometer_assignment(); });
     m.actions = bar_menu("Actions");
+    // Twelve menus: with narrower margins around their titles the bar fits half a 1280 px screen, so
+    // that arranged windows stand two side by side with every menu shown.
+    bar.setStyleSheet(QStringLiteral("QMenuBar::item { padding: 2px 3px; }"));
     item(m.actions, "Open assigned layer stack", [this] {
         if (layer_stack)
             layer_stack->show();

@@ -598,11 +598,14 @@ void draw_legend(const legend_plotparameter& plot_para, const std::array<QString
         std::count_if(plot_para.active.begin(), plot_para.active.begin() + 50, [](uint8_t flag) { return flag != 0; }));
     if (k == 0)
         return;
-    const float row = static_cast<float>(plot_para.height) + 2;
+    // On a small picture the texts keep the least readable height, as the tick labels do; the rows of
+    // raised texts are their cells (5/3 of the letters) and a fifth more, so they stay apart.
+    const auto asked = static_cast<float>(plot_para.height);
+    const float height = readable_letter_height(asked);
+    const float row = height > asked ? 2 * height : asked + 2;
     const float left = static_cast<float>(plot_para.left);
     const float top = static_cast<float>(plot_para.top);
     const float width = static_cast<float>(plot_para.width);
-    const float height = static_cast<float>(plot_para.height);
 
     if (plot_para.mode < 21)
         tbox(left, top, left + width, top - row * static_cast<float>(k + 1), white_pen, 1).plot();

@@ -1,9 +1,11 @@
 #include "foundation/message_board.h"
+#include "foundation/plot/axis_ticks.h"
 #include "foundation/plot/bare_plot.h"
 #include "foundation/plot/painter_drawing_target.h"
 #include "foundation/plot/vector_graphics.h"
 #include "foundation/tests/plot_page_fixture.h"
 #include "foundation/tests/reference_pictures.h"
+#include "test_support/placed_texts.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QFileInfo>
@@ -546,6 +548,47 @@ TEST_F(PlotRenderer, LegendListsItsEntriesInColumns)
     EXPECT_TRUE(near(columns[0].points[0], 252, 143));
     EXPECT_TRUE(near(columns[1].points[0], 232, 143));
     EXPECT_EQ(columns[1].text, QStringLiteral("20 nm"));
+}
+
+// A legend on a small picture keeps texts of the least readable height, as the tick labels do, its
+// rows apart and inside its box; on a large one the texts keep the height asked for.
+TEST_F(PlotRenderer, LegendTextsStayReadableOnSmallPictures)
+{
+    legend_plotparameter legend;
+    legend.top = 150;
+    legend.left = 200;
+    legend.height = 3;
+    legend.width = 80;
+    legend.mode = 1;
+    legend.active[0] = legend.active[1] = legend.active[2] = 1;
+    std::array<QString, legend_entries> names;
+    names[0] = QStringLiteral("R 20 nm");
+    names[1] = QStringLiteral("R 40 nm");
+    names[2] = QStringLiteral("R 60 nm");
+    const struct {
+        const char* what;
+        int32_t pixels_x;
+        int32_t pixels_y;
+        int32_t least_cell;
+    } cases[] = {
+        {"10 pixels per mm", 2970, 2100, 50},
+        {"1 pixel per mm", 297, 210, least_readable_text_cell},
+        {"a thumbnail", 150, 106, least_readable_text_cell},
+    };
+    for (const auto& c : cases) {
+        pixel_maxx = c.pixels_x;
+        pixel_maxy = c.pixels_y;
+        target.clear();
+        draw_legend(legend, names, {}, {2, 4, 3}, {1, 1, 1}, 1);
+        const std::vector<recorded_primitive> texts = recorded(recorded_primitive::kind::text);
+        ASSERT_EQ(texts.size(), 3U) << c.what;
+        for (const recorded_primitive& text : texts)
+            EXPECT_GE(std::abs(text.font.height), c.least_cell) << c.what << ": " << text.text.toStdString();
+        EXPECT_EQ(overlapping_texts(target).join(u'\n').toStdString(), "") << c.what;
+        const std::vector<recorded_primitive> boxes = recorded(recorded_primitive::kind::rectangle);
+        ASSERT_FALSE(boxes.empty()) << c.what;
+        EXPECT_GE(boxes[0].points.boundingRect().bottom(), texts.back().points[0].y()) << c.what;
+    }
 }
 
 // ---- Whole graphs as pictures ----

@@ -61,18 +61,22 @@ TEST_F(SpectrumWindowLayout, EveryKindIsReadableAtItsOpeningSizeAt1280By800AndNa
     }
 }
 
-// The sizes the engine gives the window when it arranges the spectra below its main window and when
-// it shows them: the graph keeps a fair share of the window and tick labels a user can read.
+// The sizes the engine gives the window: arranged two side by side on a 1280 px and on a 1600 px
+// screen, at the heights the screen leaves them, and shown at the size a configuration stores. The
+// window keeps the height its graph needs, and the graph a frame and texts a user reads at a glance.
 TEST_F(SpectrumWindowLayout, TheGraphIsReadableAtTheSizesTheEngineGivesTheWindow)
 {
     TSpectrum_simulation& s = new_spectrum(300.0f, 2500.0f, 200);
     s.recalc();
     s.auto_scale_graphics(true, true);
     s.show();
-    for (const QSize size : {QSize(647, 249), QSize(647, 367)}) {
+    for (const QSize size : {QSize(636, 249), QSize(796, 292), QSize(647, 367), QSize(636, 501)}) {
         const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         EXPECT_EQ(layout_faults_at(s, size).join(u'\n').toStdString(), "") << where.toStdString();
+        EXPECT_EQ(s.width(), size.width()) << where.toStdString();
         EXPECT_EQ(unreadable_graph(s, s.plotpara).join(u'\n').toStdString(), "") << where.toStdString();
+        // Arranged side by side, the graph is the larger part of the window.
+        EXPECT_GT(2 * s.drawing_panel->height(), s.height()) << where.toStdString();
     }
 }
 
