@@ -50,9 +50,14 @@ using concentration_gradient_unit::write_name;
 
 // ---- Profile ----
 
-Tgradient_definition::Tgradient_definition(QWidget* owner) : Ty_field(owner)
+profile_constants::profile_constants()
 {
     names.fill(QStringLiteral("Noname"));
+}
+
+Tgradient_definition::Tgradient_definition(profile_constants& constants, QWidget* owner)
+    : Ty_field(owner), constants(constants)
+{
     min = 0;
     max = 1;
     spectral_unit = spec_unit_type::none;
@@ -85,7 +90,8 @@ void Tgradient_definition::recalc()
     for (int32_t i = 0; i < n; ++i) {
         float& value = y_data[static_cast<size_t>(i)];
         value = static_cast<float>(
-            function_call_complete(func.get(), points.x(i), value, 0, 0, 0, 0, 0, d[0], d[1], d[2], d[3], d[4], d[5]));
+            function_call_complete(func.get(), points.x(i), value, 0, 0, 0, 0, 0, constants.d[0], constants.d[1],
+                                   constants.d[2], constants.d[3], constants.d[4], constants.d[5]));
         if (!(value >= 0))
             value = 0;
         else if (value > 1)
@@ -107,36 +113,36 @@ void Tgradient_definition::edit_parameters()
     dialog.explanation2->setText(
         QStringLiteral("The symbol X represents the relative position inside the gradient layer."));
     dialog.explanation3->setText(QStringLiteral("X=0 is at the top, X=1 at the bottom of the layer."));
-    formula_parameters parameters{formula(), d, names};
+    formula_parameters parameters{formula(), constants.d, constants.names};
     if (!edit_formula_parameters(dialog, parameters, 30))
         return;
     set_formula(parameters.formula);
-    d = parameters.values;
-    names = parameters.names;
+    constants.d = parameters.values;
+    constants.names = parameters.names;
 }
 
 void Tgradient_definition::store_config(QIODevice& stream)
 {
     Ty_field::store_config(stream);
-    for (float constant : d)
+    for (float constant : constants.d)
         write_single(stream, constant);
-    for (const QString& name : names)
+    for (const QString& name : constants.names)
         write_name(stream, name);
 }
 
 void Tgradient_definition::load_config(QIODevice& stream)
 {
     Ty_field::load_config(stream);
-    for (float& constant : d)
+    for (float& constant : constants.d)
         constant = read_single(stream);
-    for (QString& name : names)
+    for (QString& name : constants.names)
         name = read_name(stream);
 }
 
 // ---- Gradient ----
 
 concentration_gradient::concentration_gradient(const QString& name)
-    : simple_layer(name), gradient_definition(std::make_unique<Tgradient_definition>())
+    : simple_layer(name)
 {
     type_id = layer_type::concentration_gradient;
     type_spec = QStringLiteral("Concentration gradient");
@@ -154,11 +160,18 @@ concentration_gradient::concentration_gradient(const QString& name)
 
 concentration_gradient::~concentration_gradient() = default;
 
+Tgradient_definition& concentration_gradient::gradient_definition()
+{
+    if (!profile_window)
+        profile_window = std::make_unique<Tgradient_definition>(constants);
+    return *profile_window;
+}
+
 float concentration_gradient::volume_fraction(int32_t i)
 {
     if (no_sublayers <= 0)
         return 0.5f;
-    return gradient_definition->interpol((static_cast<float>(i) - 0.5f) / static_cast<float>(no_sublayers));
+    return gradient_definition().interpol((static_cast<float>(i) - 0.5f) / static_cast<float>(no_sublayers));
 }
 
 template <class F>
@@ -232,7 +245,7 @@ void concentration_gradient::update_dielectric_functions(float wavenumber, float
 
 void concentration_gradient::edit()
 {
-    gradient_definition->show();
+    gradient_definition().show();
 }
 
 QString concentration_gradient::string_out(int32_t n)
@@ -276,7 +289,7 @@ void concentration_gradient::get_fit_parameter(int32_t n, int32_t& decimals, flo
         simple_layer::get_fit_parameter(1, decimals, value);
     } else if (n >= 2 && n <= 7) {
         decimals = 6;
-        value = gradient_definition->d[static_cast<size_t>(n - 2)];
+        value = constants.d[static_cast<size_t>(n - 2)];
     } else if (n == 8) {
         simple_layer::get_fit_parameter(2, decimals, value);
     } else if (n == 9) {
@@ -293,7 +306,7 @@ QString concentration_gradient::name_of_fit_parameter(int32_t n)
     if (n == 1)
         suffix = QStringLiteral(": Thickness");
     else if (n >= 2 && n <= 7)
-        suffix = QStringLiteral(": ") + gradient_definition->names[static_cast<size_t>(n - 2)];
+        suffix = QStringLiteral(": ") + constants.names[static_cast<size_t>(n - 2)];
     else if (n == 8)
         suffix = QStringLiteral(": Thickness fluctuation");
     else if (n == 9)
@@ -308,10 +321,11 @@ void concentration_gradient::set_fit_parameter(int32_t n, float value)
     if (n == 1) {
         simple_layer::set_fit_parameter(1, value);
     } else if (n >= 2 && n <= 7) {
-        gradient_definition->d[static_cast<size_t>(n - 2)] = value;
-        gradient_definition->recalc();
-        if (gradient_definition->isVisible())
-            gradient_definition->redraw();
+        constants.d[static_cast<size_t>(n - 2)] = value;
+        Tgradient_definition& profile = gradient_definition();
+        profile.recalc();
+        if (profile.isVisible())
+            profile.redraw();
     } else if (n == 8) {
         simple_layer::set_fit_parameter(2, value);
     } else if (n == 9) {
@@ -323,12 +337,12 @@ void concentration_gradient::store_config(QIODevice& stream)
 {
     simple_layer::store_config(stream);
     write_int32(stream, no_sublayers);
-    gradient_definition->store_config(stream);
+    gradient_definition().store_config(stream);
 }
 
 void concentration_gradient::load_config(QIODevice& stream)
 {
     simple_layer::load_config(stream);
     set_sublayers(read_int32(stream));
-    gradient_definition->load_config(stream);
+    gradient_definition().load_config(stream);
 }

@@ -16,18 +16,26 @@
 
 class QAction;
 
-// The profile: a formula field over X in 0 .. 1 whose values are clipped to 0 .. 1, with the six
-// constants C1 .. C6 of its formula and their names.
+// The six constants C1 .. C6 of a profile's formula and their names, kept by the profile's owner so
+// that they can be read and set while the profile's window is not built.
+struct profile_constants {
+    profile_constants();
+
+    std::array<float, 6> d{};
+    // At most 30 characters each.
+    std::array<QString, 6> names;
+};
+
+// The profile: a formula field over X in 0 .. 1 whose values are clipped to 0 .. 1, with the
+// constants of its formula, which belong to its owner and outlive it.
 class Tgradient_definition : public Ty_field {
     Q_OBJECT
 
 public:
-    explicit Tgradient_definition(QWidget* owner = nullptr);
+    explicit Tgradient_definition(profile_constants& constants, QWidget* owner = nullptr);
 
     QAction* Parameters1;
-    std::array<float, 6> d{};
-    // At most 30 characters each.
-    std::array<QString, 6> names;
+    profile_constants& constants;
 
     // The editor's formula (when it is not empty) at every point, with the point's value as Y and
     // C1 .. C6; values below 0 (or no number) become 0, above 1 become 1. A formula that does not
@@ -52,7 +60,8 @@ public:
 
     static constexpr int32_t max_sublayers = 10000;
 
-    std::unique_ptr<Tgradient_definition> gradient_definition;
+    // Read and set by files, scripts and fits without building the profile's window.
+    profile_constants constants;
     int32_t no_sublayers = 3;
     // Top first; their dielectric functions are set directly.
     std::vector<std::unique_ptr<simple_layer>> sub_stack;
@@ -60,6 +69,9 @@ public:
     // Each sublayer the text, colour and thickness of its place; a new list of simple layers when
     // it does not hold no_sublayers of them.
     virtual void update_no_of_sublayers();
+    // The profile, its window built on the first call: a stack holds many layers whose profile
+    // nobody looks at.
+    Tgradient_definition& gradient_definition();
     // The profile at (i - 0.5) / n for sublayer i (1 at the top); 0.5 without sublayers.
     virtual float volume_fraction(int32_t i);
     // The material's list colour at the fraction of sublayer i, a grey for materials of neither
@@ -91,4 +103,7 @@ private:
     template <class F>
     void with_fraction_varied(F&& f);
     void set_sublayers(int32_t n);
+
+    // Reached through gradient_definition() only.
+    std::unique_ptr<Tgradient_definition> profile_window;
 };

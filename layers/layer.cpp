@@ -316,7 +316,9 @@ void simple_layer::clip_thickness()
 void simple_layer::fl_backup_values()
 {
     fl_current_value_backup = thickness;
-    read_debug_info_message(QStringLiteral("backup: ") + float_to_text_general(thickness, 7));
+    // The exact number's text costs more than the backup itself: composed only when it is written.
+    if (read_debug_info)
+        read_debug_info_message(QStringLiteral("backup: ") + float_to_text_general(thickness, 7));
 }
 
 void simple_layer::fl_random_values()
@@ -460,7 +462,9 @@ void simple_layer::load_config(QIODevice& stream)
     read_debug_info_message(QStringLiteral("simple layer still alive"));
     coherent = read_bool(stream);
     thickness = read_single(stream);
-    read_debug_info_message(QStringLiteral("thickness: ") + float_to_text_general(thickness, 7));
+    // The exact number's text costs more than reading the layer: composed only when it is written.
+    if (read_debug_info)
+        read_debug_info_message(QStringLiteral("thickness: ") + float_to_text_general(thickness, 7));
     const int32_t index = read_int32(stream);
     read_debug_info_message(QStringLiteral("df index: ") + integer_to_string(index, 0));
     if (index >= 0) {

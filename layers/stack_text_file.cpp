@@ -93,7 +93,7 @@ std::optional<QStringList> infoline_fields(generic_layer* entry)
     if (kind == QStringLiteral("Concentration gradient"))
         if (auto* gradient = dynamic_cast<concentration_gradient*>(entry)) {
             QStringList fields{material, thickness, coherence_field(*layer), QString::number(gradient->no_sublayers)};
-            for (float d : gradient->gradient_definition->d)
+            for (float d : gradient->constants.d)
                 fields << single_to_string(d, 10, 4);
             return fields + fluctuation_fields(*layer);
         }
@@ -245,7 +245,7 @@ bool fill_entry(Tlayer_controller& stack, generic_layer* entry, const QString& k
             layer->coherent = field_at(fields, 4) == QStringLiteral("coherent");
             gradient->no_sublayers = integer_field(fields, 5);
             for (int i = 0; i < 6; ++i)
-                gradient->gradient_definition->d[size_t(i)] = decimal_field(fields, 6 + i);
+                gradient->constants.d[size_t(i)] = decimal_field(fields, 6 + i);
             read_fluctuation(*layer, fields, 12);
         }
     }

@@ -1,6 +1,7 @@
 #include "objects/object_file.h"
 
 #include "foundation/byte_stream.h"
+#include "foundation/file_in_memory.h"
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
@@ -178,16 +179,16 @@ struct read_attempt {
 // the same place.
 read_attempt read_object(generic_keldo_object& object, const QString& path, version_check check)
 {
-    QFile file(local_path(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QBuffer stream;
+    if (!read_whole_file(local_path(path), stream))
         return {read_outcome::not_opened};
-    if (file.size() == 0)
+    if (stream.size() == 0)
         return {read_outcome::empty};
-    if (file.size() < qint64(sizeof(float)))
+    if (stream.size() < qint64(sizeof(float)))
         return {read_outcome::not_an_object_file};
     read_attempt attempt;
     try {
-        file_object_version = read_single(file);
+        file_object_version = read_single(stream);
         if (!generation_ever_written(file_object_version))
             return {read_outcome::not_an_object_file};
         const long double limit = static_cast<long double>(program_object_version) +
@@ -200,13 +201,13 @@ read_attempt read_object(generic_keldo_object& object, const QString& path, vers
             return {read_outcome::younger};
         }
         attempt.object_touched = true;
-        object.load_config(file);
+        object.load_config(stream);
         return attempt;
     } catch (const stream_content_error&) {
         throw;
     } catch (const stream_read_error&) {
         attempt.outcome = read_outcome::cut_short;
-        attempt.end = file.size();
+        attempt.end = stream.size();
     } catch (const std::exception&) {
         attempt.outcome = read_outcome::unreadable;
     }

@@ -2,7 +2,6 @@
 
 #include "foundation/message_board.h"
 #include "layers/compute_r_t.h"
-#include "layers/concentration_gradient.h"
 #include "layers/layer_controller.h"
 #include "layers/stack_waves.h"
 #include "objects/model_flags.h"
@@ -33,7 +32,8 @@ double real_index(const flattened_layer& layer)
 }  // namespace
 
 TEL_Spectrum_Simulation::TEL_Spectrum_Simulation(QWidget* owner)
-    : TPL_Spectrum_Simulation(owner), spatial_distribution(std::make_unique<Tgradient_definition>(this))
+    : TPL_Spectrum_Simulation(owner),
+      spatial_distribution(std::make_unique<Tgradient_definition>(emitter_constants, this))
 {
     setWindowTitle(QStringLiteral("EL_Spectrum_Simulation"));
     type_spec = type_name(QStringLiteral("Electroluminescence spectrum"));
@@ -385,7 +385,7 @@ bool TEL_Spectrum_Simulation::own_parameter_name(int32_t k, QString& name)
     const int32_t c = k - own_parameters;
     if (c < 1 || c > el_spectrum_unit::distribution_constants)
         return false;
-    name = spatial_distribution->names[size_t(c - 1)];
+    name = emitter_constants.names[size_t(c - 1)];
     return true;
 }
 
@@ -397,7 +397,7 @@ bool TEL_Spectrum_Simulation::get_own_parameter(int32_t k, int32_t& decimals, fl
     if (c < 1 || c > el_spectrum_unit::distribution_constants)
         return false;
     decimals = 6;
-    value = spatial_distribution->d[size_t(c - 1)];
+    value = emitter_constants.d[size_t(c - 1)];
     return true;
 }
 
@@ -408,7 +408,7 @@ bool TEL_Spectrum_Simulation::set_own_parameter(int32_t k, float value)
     const int32_t c = k - own_parameters;
     if (c < 1 || c > el_spectrum_unit::distribution_constants)
         return false;
-    spatial_distribution->d[size_t(c - 1)] = value;
+    emitter_constants.d[size_t(c - 1)] = value;
     return true;
 }
 

@@ -11,13 +11,12 @@
 // Here the stack's prepared list is not flipped: entry 0 is the bottom halfspace, groups and
 // incoherent layers are numbered from the bottom.
 
+#include "layers/concentration_gradient.h"
 #include "spectra/el_spectrum_access.h"
 #include "spectra/pl_spectrum.h"
 
 #include <memory>
 #include <vector>
-
-class Tgradient_definition;
 
 class TEL_Spectrum_Simulation : public TPL_Spectrum_Simulation, public el_spectrum_access {
     Q_OBJECT
@@ -26,7 +25,9 @@ public:
     explicit TEL_Spectrum_Simulation(QWidget* owner = nullptr);
     ~TEL_Spectrum_Simulation() override;
 
-    // The emitter density over the relative depth 0 (top) ... 1 of the emitting layer.
+    // The constants of the density's formula, then the emitter density over the relative depth 0
+    // (top) ... 1 of the emitting layer.
+    profile_constants emitter_constants;
     std::unique_ptr<Tgradient_definition> spatial_distribution;
     // "Distribution", beside the efficiency's button ("Int. efficiency"); the excitation's
     // controls and "Abs." are hidden, as is "Absorbance in active layer".

@@ -344,7 +344,7 @@ bool layer_view::delete_ok(generic_keldo_object* the_object_to_delete)
 void layer_view::edit()
 {
     if (auto* gradient = dynamic_cast<concentration_gradient*>(the_layer.get()))
-        gradient->gradient_definition->show_in_new_window();
+        gradient->gradient_definition().show_in_new_window();
 }
 
 void layer_view::draw(drawing_target& canvas)
@@ -352,7 +352,7 @@ void layer_view::draw(drawing_target& canvas)
     auto* gradient = dynamic_cast<concentration_gradient*>(the_layer.get());
     if (the_layer)
         paint_mode = 10;
-    plot_object_in_frame(canvas, gradient ? gradient->gradient_definition.get() : nullptr, false);
+    plot_object_in_frame(canvas, gradient ? &gradient->gradient_definition() : nullptr, false);
 }
 
 void layer_view::update_pointers()

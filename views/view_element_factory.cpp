@@ -115,11 +115,10 @@ const std::vector<view_element_row>& view_element_table()
 
 const view_element_row* find_view_element_row(const QString& type_name)
 {
-    for (const view_element_row& row : rows) {
-        const QString name = QString::fromLatin1(row.type_name);
-        if (type_name.compare(name, row.any_case ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
+    for (const view_element_row& row : rows)
+        if (type_name.compare(QLatin1StringView(row.type_name), row.any_case ? Qt::CaseInsensitive : Qt::CaseSensitive)
+            == 0)
             return &row;
-    }
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "fitting/function_list.h"
 #include "fitting/special_computations_list.h"
 #include "foundation/byte_stream.h"
+#include "foundation/file_in_memory.h"
 #include "foundation/folders.h"
 #include "foundation/input_dialogs.h"
 #include "foundation/message_board.h"
@@ -29,6 +30,7 @@
 #include "views/view_mode_dialog.h"
 #include "views/view_owner.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -449,8 +451,8 @@ void TView_list::insert_elements(element_list elements, int32_t at)
 
 bool TView_list::import_items(const QString& file_name, view_import_position position)
 {
-    QFile file(local_path(file_name));
-    if (!file.open(QIODevice::ReadOnly)) {
+    QBuffer file;
+    if (!read_whole_file(local_path(file_name), file)) {
         show_message(QStringLiteral("Error: ") + file_name + QStringLiteral(" could not be opened!"));
         return false;
     }
@@ -485,8 +487,8 @@ bool TView_list::import_items(const QString& file_name, view_import_position pos
 
 bool TView_list::append_items(const QString& file_name)
 {
-    QFile file(local_path(file_name));
-    if (!file.open(QIODevice::ReadOnly))
+    QBuffer file;
+    if (!read_whole_file(local_path(file_name), file))
         return false;
     std::optional<element_list> read;
     try {

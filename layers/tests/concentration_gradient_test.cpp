@@ -22,8 +22,8 @@ namespace {
 // The profile of the formula, recomputed.
 void profile(concentration_gradient& gradient, const QString& formula)
 {
-    gradient.gradient_definition->set_formula(formula);
-    gradient.gradient_definition->recalc();
+    gradient.gradient_definition().set_formula(formula);
+    gradient.gradient_definition().recalc();
 }
 
 std::vector<float> fractions(concentration_gradient& gradient)
@@ -46,8 +46,8 @@ TEST_F(ConcentrationGradient, CreationGridAndProfile)
     EXPECT_EQ(gradient.string_out(5), "");
     EXPECT_EQ(gradient.string_out(6), "     3");
     EXPECT_EQ(gradient.string_out(2), materials.vacuum()->name());
-    EXPECT_EQ(gradient.gradient_definition->windowTitle(), "Gradient definition");
-    EXPECT_EQ(gradient.gradient_definition->names[0], "Noname");
+    EXPECT_EQ(gradient.gradient_definition().windowTitle(), "Gradient definition");
+    EXPECT_EQ(gradient.constants.names[0], "Noname");
 
     EXPECT_TRUE(gradient.accept_value(3, QStringLiteral("0.3")));
     EXPECT_EQ(gradient.string_out(3), "      0.3000 micron");
@@ -66,12 +66,12 @@ TEST_F(ConcentrationGradient, CreationGridAndProfile)
 
     // Values beyond 0 .. 1 are clipped point by point; a formula that does not parse is refused.
     profile(gradient, QStringLiteral("3*X-1"));
-    EXPECT_FLOAT_EQ(gradient.gradient_definition->y_data.front(), 0);
-    EXPECT_FLOAT_EQ(gradient.gradient_definition->y_data.back(), 1);
+    EXPECT_FLOAT_EQ(gradient.gradient_definition().y_data.front(), 0);
+    EXPECT_FLOAT_EQ(gradient.gradient_definition().y_data.back(), 1);
     scripted_dialogs().clear();
     profile(gradient, QStringLiteral("X*("));
     EXPECT_EQ(scripted_dialogs().messages(), QStringList{"Error in formula"});
-    EXPECT_FLOAT_EQ(gradient.gradient_definition->y_data.back(), 1);
+    EXPECT_FLOAT_EQ(gradient.gradient_definition().y_data.back(), 1);
 
     // Without sublayers: 0.5, the grey, and nothing in the flattened stack.
     gradient.accept_value(6, QStringLiteral("0"));
@@ -138,18 +138,20 @@ TEST_F(ConcentrationGradient, StreamKeepsTheProfile)
     auto& gradient = dynamic_cast<concentration_gradient&>(*stack->entry(1));
     gradient.accept_value(6, QStringLiteral("7"));
     gradient.thickness = 2e-5f;
-    gradient.gradient_definition->d = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
-    gradient.gradient_definition->names[5] = QString(40, QLatin1Char('n'));
+    gradient.constants.d = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    gradient.constants.names[5] = QString(40, QLatin1Char('n'));
     profile(gradient, QStringLiteral("X*C2"));
+    // The constants set before the profile's window was first built are those its formula used.
+    EXPECT_NEAR(gradient.volume_fraction(1), 0.2f * 0.5f / 7, 1e-5);
 
     auto back = stack_of({});
     field_test_support::load(*back, field_test_support::stored(*stack, 5.24001f), 5.24001f);
     auto& read = dynamic_cast<concentration_gradient&>(*back->entry(1));
     EXPECT_EQ(read.no_sublayers, 7);
     EXPECT_FLOAT_EQ(read.thickness, 2e-5f);
-    EXPECT_FLOAT_EQ(read.gradient_definition->d[1], 0.2f);
-    EXPECT_EQ(read.gradient_definition->names[5], QString(30, QLatin1Char('n')));
-    EXPECT_EQ(read.gradient_definition->formula(), "X*C2");
+    EXPECT_FLOAT_EQ(read.constants.d[1], 0.2f);
+    EXPECT_EQ(read.constants.names[5], QString(30, QLatin1Char('n')));
+    EXPECT_EQ(read.gradient_definition().formula(), "X*C2");
     EXPECT_FLOAT_EQ(read.volume_fraction(7), gradient.volume_fraction(7));
 }
 
@@ -157,7 +159,7 @@ TEST_F(ConcentrationGradient, ParametersDialogAndColours)
 {
     auto stack = stack_of({"Halfspace", "Concentration gradient", "Halfspace"});
     auto& gradient = dynamic_cast<concentration_gradient&>(*stack->entry(1));
-    Tgradient_definition& profile_window = *gradient.gradient_definition;
+    Tgradient_definition& profile_window = gradient.gradient_definition();
     QStringList texts;
     const modal_runner previous = install_modal_runner([&](QDialog& dialog) {
         auto& form = dynamic_cast<Tgradient_parameter_dialog&>(dialog);
@@ -175,8 +177,8 @@ TEST_F(ConcentrationGradient, ParametersDialogAndColours)
                                   "The symbol X represents the relative position inside the gradient layer.",
                                   "X=0 is at the top, X=1 at the bottom of the layer.", "Noname"}));
     EXPECT_EQ(profile_window.formula(), "C1*X");
-    EXPECT_FLOAT_EQ(profile_window.d[0], 0.5f);
-    EXPECT_EQ(profile_window.names[0], QString(30, QLatin1Char('a')));
+    EXPECT_FLOAT_EQ(gradient.constants.d[0], 0.5f);
+    EXPECT_EQ(gradient.constants.names[0], QString(30, QLatin1Char('a')));
     EXPECT_EQ(profile_window.plotpara.x_axis.text, "Total layer");
     EXPECT_EQ(profile_window.plotpara.y_axis.text, "Volume fraction");
 

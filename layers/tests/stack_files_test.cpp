@@ -459,7 +459,7 @@ TEST_F(stack_files_test, every_kind_reads_back_its_own_line)
     auto& gradient = dynamic_cast<concentration_gradient&>(*stack->entry(3));
     gradient.df_ptr = materials.find_exact(QStringLiteral("SiO2"));
     gradient.no_sublayers = 7;
-    gradient.gradient_definition->d = {1, -2.5f, 3, 0.125f, 5, 6};
+    gradient.constants.d = {1, -2.5f, 3, 0.125f, 5, 6};
     auto& anisotropic = dynamic_cast<anisotropic_layer&>(*stack->entry(4));
     anisotropic.aniso_data->assign_matrix_material(*materials.find_exact(QStringLiteral("TiO2")));
     anisotropic.aniso_data->assign_particle_material(*materials.find_exact(QStringLiteral("SiO2")));

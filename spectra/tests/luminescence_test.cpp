@@ -372,10 +372,10 @@ TEST_F(Electroluminescence, DensityPolarizationAndInternalAngle)
 
     // The emitter distribution's constants follow the spectrum's own parameters.
     EXPECT_EQ(el.no_of_fit_parameters(), 14);
-    el.spatial_distribution->names[5] = QStringLiteral("Width");
+    el.spatial_distribution->constants.names[5] = QStringLiteral("Width");
     EXPECT_EQ(el.name_of_fit_parameter(14), QStringLiteral("Width"));
     el.set_fit_parameter(9, 0.125f);
-    EXPECT_EQ(el.spatial_distribution->d[0], 0.125f);
+    EXPECT_EQ(el.spatial_distribution->constants.d[0], 0.125f);
 }
 
 TEST_F(Electroluminescence, EmitterMissingFromTheFlattenedStackGivesZeros)
@@ -399,13 +399,13 @@ TEST_F(Electroluminescence, StreamCarriesTheEmitterDistribution)
     const generation_guard generations;
     add_layer(QStringLiteral("Thin film"), QStringLiteral("Absorber"), 100e-7f);
     auto& el = el_spectrum("EL spectrum 2", 1, "1-X");
-    el.spatial_distribution->d[2] = 4.0f;
+    el.spatial_distribution->constants.d[2] = 4.0f;
     const QByteArray bytes = stored(el, current_program_object_version);
     auto& copy = new_kind<TEL_Spectrum_Simulation>("EL spectrum 2");
     EXPECT_EQ(load(copy, bytes, current_program_object_version), 0);
     EXPECT_EQ(copy.type_spec.text(), QStringLiteral("EL spectrum 2"));
     EXPECT_EQ(copy.spatial_distribution->formula(), QStringLiteral("1-X"));
-    EXPECT_EQ(copy.spatial_distribution->d[2], 4.0f);
+    EXPECT_EQ(copy.spatial_distribution->constants.d[2], 4.0f);
 }
 
 // A PL spectrum stored to a file and loaded into a fresh one stores the same bytes again: the load
