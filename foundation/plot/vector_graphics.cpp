@@ -692,10 +692,13 @@ void tgrayscale_box::plot()
             // Equal limits (or values that are not numbers) give the low colour.
             if (!std::isfinite(w))
                 w = 0;
+            // w is within 0..1 here, so double precision is ample for a channel of 0..255 (and far
+            // quicker to round than long double).
+            const double weight = static_cast<double>(w);
             std::array<uint8_t, 3> cell{};
             for (size_t k = 0; k < cell.size(); ++k)
                 cell[k] = static_cast<uint8_t>(
-                    std::clamp(round_to_int32(low[k] + (static_cast<long double>(high[k]) - low[k]) * w), 0, 255));
+                    std::clamp(static_cast<int32_t>(std::nearbyint(low[k] + (double(high[k]) - low[k]) * weight)), 0, 255));
             const color_ref cell_color = rgb_color(cell[0], cell[1], cell[2]);
             if (j > run_start && cell_color != run_color) {
                 shade(i, run_start, j - 1, run_color);
