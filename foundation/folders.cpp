@@ -378,7 +378,8 @@ QString path_with_existing_case(const QString& path, qsizetype start_index)
     for (qsizetype i = kept; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
         QString found = part;
-        if (!part.isEmpty() && !QFileInfo::exists(result + part)) {
+        // The first part after the kept ones is known to be missing as spelled.
+        if (!part.isEmpty() && (i == kept || !QFileInfo::exists(result + part))) {
             const QString folder = result.isEmpty() ? QStringLiteral(".") : result;
             folder_listing_scope* const scope = folder_listing_scope::current();
             const QStringList entries = scope ? scope->entries(folder) : folder_entries(folder);

@@ -42,9 +42,15 @@ bool load_string_list(const QString& file_name, QStringList& lines)
 
 QByteArray string_list_file_bytes(const QStringList& lines, string_list_encoding encoding)
 {
-    QString text;
+    qsizetype length = 0;
     for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
+        length += line.size() + 2;
+    QString text;
+    text.reserve(length);
+    for (const QString& line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
     QByteArray bytes;
     if (encoding == string_list_encoding::utf16le_with_bom) {
         bytes = QByteArray("\xFF\xFE", 2);
