@@ -364,12 +364,22 @@ const QStringList& folder_listing_scope::entries(const QString& folder)
 QString path_with_existing_case(const QString& path, qsizetype start_index)
 {
     const QString local = local_path(path);
-    QString result = local.left(start_index);
     const QStringList parts = local.mid(start_index).split(u'/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    // The longest leading run of parts that exists as spelled is kept at once: one look-up for a
+    // path that exists, two for a missing file in an existing folder.
+    qsizetype kept = parts.size();
+    QString result = local;
+    while (kept > 0 && !QFileInfo::exists(result)) {
+        --kept;
+        result.chop(parts.at(kept).size() + (kept > 0 ? 1 : 0));
+    }
+    if (kept > 0 && kept < parts.size())
+        result += u'/';
+    for (qsizetype i = kept; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
         QString found = part;
-        if (!part.isEmpty() && !QFileInfo::exists(result + part)) {
+        // The first part after the kept ones is known to be missing as spelled.
+        if (!part.isEmpty() && (i == kept || !QFileInfo::exists(result + part))) {
             const QString folder = result.isEmpty() ? QStringLiteral(".") : result;
             folder_listing_scope* const scope = folder_listing_scope::current();
             const QStringList entries = scope ? scope->entries(folder) : folder_entries(folder);

@@ -22,7 +22,8 @@ bool load_string_list(const QString& file_name, QStringList& lines)
 {
     lines.clear();
     QFile file(local_path(file_name));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read whole at once: a buffer of the device's own would only be copied through.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QString text = text_from_file_bytes(file.readAll());
     qsizetype start = 0;
@@ -41,9 +42,15 @@ bool load_string_list(const QString& file_name, QStringList& lines)
 
 QByteArray string_list_file_bytes(const QStringList& lines, string_list_encoding encoding)
 {
-    QString text;
+    qsizetype length = 0;
     for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
+        length += line.size() + 2;
+    QString text;
+    text.reserve(length);
+    for (const QString& line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
     QByteArray bytes;
     if (encoding == string_list_encoding::utf16le_with_bom) {
         bytes = QByteArray("\xFF\xFE", 2);
@@ -63,7 +70,7 @@ bool save_string_list(const QStringList& lines, const QString& file_name, string
 {
     const QByteArray bytes = string_list_file_bytes(lines, encoding);
     QSaveFile file(local_path(file_name));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -73,6 +73,10 @@ QString input_folder()
 void start_fuzz_environment(int& argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The home and the input files in memory when the system offers a memory file system: many
+    // readers and writers sync what they write, which on a disk cost more than the whole input.
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        setenv("TMPDIR", "/dev/shm", 0);
     static const temporary_home home;
     // Never destroyed: Qt's own per-thread data made while it runs (the graphics contexts') is gone
     // before an application destroyed at exit would clean it up.
@@ -118,7 +122,8 @@ void write_fuzz_file(const QString& path, const uint8_t* data, size_t size)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+    // Written in one call: a buffer would cost more than the write of a small input.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
         file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
         std::abort();
 }

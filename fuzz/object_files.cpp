@@ -49,23 +49,40 @@ generic_keldo_object& reused_object::fresh()
     return *object_;
 }
 
+namespace {
+
+// The kind's object kept for the run when it is its own window, else null: such an object is made
+// once, the others for each input.
+reused_object* window_of_kind(object_of_kind make, int32_t kind)
+{
+    // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
+    static auto& windows = *new std::map<std::pair<object_of_kind, int32_t>, std::unique_ptr<reused_object>>;
+    const std::pair key(make, kind);
+    if (const auto found = windows.find(key); found != windows.end())
+        return found->second.get();
+    std::unique_ptr<generic_keldo_object> object = make(kind);
+    std::unique_ptr<reused_object>& window = windows[key];
+    if (dynamic_cast<Tgeneric_keldo_object*>(object.get()))
+        window = std::make_unique<reused_object>(std::move(object));
+    return window.get();
+}
+
+}  // namespace
+
 void load_object_of_kind(const uint8_t* data, size_t size, int32_t kinds, object_of_kind make)
 {
     const fuzz_choice input = pick_kind(data, size, kinds);
-    // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
-    static auto& windows = *new std::map<std::pair<object_of_kind, int32_t>, reused_object>;
-    const std::pair kind(make, input.kind);
-    if (const auto found = windows.find(kind); found != windows.end()) {
-        load_object_from_bytes(found->second.fresh(), input.data, input.size);
+    if (reused_object* const window = window_of_kind(make, input.kind)) {
+        load_object_from_bytes(window->fresh(), input.data, input.size);
         return;
     }
-    std::unique_ptr<generic_keldo_object> object = make(input.kind);
-    if (dynamic_cast<Tgeneric_keldo_object*>(object.get())) {
-        generic_keldo_object& window = windows.try_emplace(kind, std::move(object)).first->second.fresh();
-        load_object_from_bytes(window, input.data, input.size);
-        return;
-    }
-    load_object_from_bytes(*object, input.data, input.size);
+    load_object_from_bytes(*make(input.kind), input.data, input.size);
+}
+
+void prepare_object_kinds(int32_t kinds, object_of_kind make)
+{
+    for (int32_t kind = 0; kind < kinds; ++kind)
+        window_of_kind(make, kind);
 }
 
 void add_object_seeds(seed_files& seeds, int32_t kinds, object_of_kind make)

@@ -41,5 +41,7 @@ using object_of_kind = std::unique_ptr<generic_keldo_object> (*)(int32_t kind);
 // the older model, which is its own window, is made once per kind and set back before each input;
 // the others are made for each input.
 void load_object_of_kind(const uint8_t* data, size_t size, int32_t kinds, object_of_kind make);
+// Makes the objects that load_object_of_kind keeps, before the first input.
+void prepare_object_kinds(int32_t kinds, object_of_kind make);
 // One seed per kind: the file its sample saves, behind the kind's byte.
 void add_object_seeds(seed_files& seeds, int32_t kinds, object_of_kind make);

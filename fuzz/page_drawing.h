@@ -2,7 +2,7 @@
 
 // The page the drawing targets draw on: the program's drawing code runs in full into a target that
 // keeps nothing, as logging every primitive of a gray map (tens of thousands of cells) cost more
-// than the reading and the drawing together.
+// than the reading and the drawing together. Only the sizes of the texts it measured are kept.
 
 #include <functional>
 

@@ -665,10 +665,22 @@ void tgrayscale_box::plot()
     const cell_range columns = cells_on_page(p1.x, width, nx, pagewidth);
     const cell_range rows = cells_on_page(p1.y, height, ny, pageheight);
 
+    // Cells of one colour that follow each other in a column are shaded as one rectangle: they share
+    // their edges, so the pixels are the same, and a smooth map has long runs of one colour.
+    const auto shade = [&](int32_t column, int32_t first_row, int32_t last_row, color_ref color) {
+        select_pen_color(static_cast<int32_t>(color));
+        const vgd::brush_for_drawing brush(color, current_dc->brush());
+        current_dc->rectangle(vgd::truncated_pixel(xs(static_cast<float>(p1.x + (column - 1) * dx))),
+                              vgd::truncated_pixel(ys(static_cast<float>(p1.y + (first_row - 1) * dy))) + 1,
+                              vgd::truncated_pixel(xs(static_cast<float>(p1.x + column * dx))) + 1,
+                              vgd::truncated_pixel(ys(static_cast<float>(p1.y + last_row * dy))));
+    };
     for (int32_t i = columns.first; i <= columns.last; ++i) {
         const long double u = (i - 0.5L) / nx;
         const long double a = y1 + (static_cast<long double>(y2) - y1) * u;
         const long double b = y3 + (static_cast<long double>(y4) - y3) * u;
+        int32_t run_start = rows.first;
+        color_ref run_color = 0;
         for (int32_t j = rows.first; j <= rows.last; ++j) {
             const long double v = (j - 0.5L) / ny;
             long double z = a + (b - a) * v;
@@ -680,18 +692,22 @@ void tgrayscale_box::plot()
             // Equal limits (or values that are not numbers) give the low colour.
             if (!std::isfinite(w))
                 w = 0;
+            // w is within 0..1 here, so double precision is ample for a channel of 0..255 (and far
+            // quicker to round than long double).
+            const double weight = static_cast<double>(w);
             std::array<uint8_t, 3> cell{};
             for (size_t k = 0; k < cell.size(); ++k)
                 cell[k] = static_cast<uint8_t>(
-                    std::clamp(round_to_int32(low[k] + (static_cast<long double>(high[k]) - low[k]) * w), 0, 255));
+                    std::clamp(static_cast<int32_t>(std::nearbyint(low[k] + (double(high[k]) - low[k]) * weight)), 0, 255));
             const color_ref cell_color = rgb_color(cell[0], cell[1], cell[2]);
-            select_pen_color(static_cast<int32_t>(cell_color));
-            const vgd::brush_for_drawing brush(cell_color, current_dc->brush());
-            current_dc->rectangle(vgd::truncated_pixel(xs(static_cast<float>(p1.x + (i - 1) * dx))),
-                                  vgd::truncated_pixel(ys(static_cast<float>(p1.y + (j - 1) * dy))) + 1,
-                                  vgd::truncated_pixel(xs(static_cast<float>(p1.x + i * dx))) + 1,
-                                  vgd::truncated_pixel(ys(static_cast<float>(p1.y + j * dy))));
+            if (j > run_start && cell_color != run_color) {
+                shade(i, run_start, j - 1, run_color);
+                run_start = j;
+            }
+            run_color = cell_color;
         }
+        if (rows.first <= rows.last)
+            shade(i, run_start, rows.last, run_color);
     }
 }
 

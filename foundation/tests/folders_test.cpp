@@ -281,6 +281,36 @@ TEST(FolderPathCase, MissingPartsTakeTheFoldersLetterCaseAndAScopeListsOnce)
               scratch.file(QStringLiteral("Product/LATE.ini")));
 }
 
+// Whatever part of the path exists as spelled, every part after it still takes the folder's letter
+// case, from the base index on, and the separators stay as given.
+TEST(FolderPathCase, EveryPartAfterTheExistingLeadIsMatched)
+{
+    scratch_folder scratch;
+    ASSERT_TRUE(scratch.valid());
+    ASSERT_TRUE(QDir(scratch.path()).mkpath(QStringLiteral("Base/Product")));
+    ASSERT_TRUE(file_fixture::write_file(scratch.file(QStringLiteral("Base/Product/Settings.INI")), "x"));
+    const qsizetype base = scratch.path().size() + 1;
+    const struct {
+        const char* given;
+        const char* found;
+    } cases[] = {
+        {"Base/Product/Settings.INI", "Base/Product/Settings.INI"},
+        {"Base/Product/absent.ini", "Base/Product/absent.ini"},
+        {"Base/Product/settings.ini", "Base/Product/Settings.INI"},
+        {"base/product/settings.ini", "Base/Product/Settings.INI"},
+        {"Base/product/absent/settings.ini", "Base/Product/absent/settings.ini"},
+        {"base/Product/", "Base/Product/"},
+        {"Base//Product/settings.ini", "Base//Product/Settings.INI"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(path_with_existing_case(scratch.file(QLatin1String(c.given)), base),
+                  scratch.file(QLatin1String(c.found)))
+            << c.given;
+    // From the start of an absolute path: the leading separator is kept.
+    EXPECT_EQ(path_with_existing_case(scratch.file(QStringLiteral("base/product/settings.ini"))),
+              scratch.file(QStringLiteral("Base/Product/Settings.INI")));
+}
+
 TEST(FolderCreation, ArchiveFileMakesTodaysFolders)
 {
     scratch_folder scratch;

@@ -395,14 +395,40 @@ TEST_F(VectorGraphics, ColourRampsShadeCellsOfAboutAMillimetre)
         EXPECT_EQ(cell.brush.color, 0x0000FFu);
 }
 
+// Cells of one colour that follow each other in a column are one rectangle, spanning exactly the
+// cells it stands for; a colour change starts the next.
+TEST_F(VectorGraphics, ColourRunsInAColumnAreShadedAsOneRectangle)
+{
+    const struct {
+        float y1, y2, y3, y4;
+        QStringList rectangles;
+    } cases[] = {
+        // One colour throughout: one rectangle per column.
+        {1, 1, 1, 1, {"rectangle 100,1965 108,2001", "rectangle 107,1965 116,2001"}},
+        // Low in the first two of four rows, high in the last two: the halves meet as their cells do.
+        {0, 0, 10, 10,
+         {"rectangle 100,1982 108,2001", "rectangle 100,1965 108,1983", "rectangle 107,1982 116,2001",
+          "rectangle 107,1965 116,1983"}},
+    };
+    for (const auto& c : cases) {
+        target.clear();
+        // 1.5 mm by 3.5 mm: two columns of four rows; z_min..z_max 4..6 saturates the ramp's ends.
+        tgrayscale_box(10, 10, 11.5f, 13.5f, c.y1, c.y2, c.y3, c.y4, 0x000000, 0xFFFFFF, 4, 6).plot();
+        QStringList drawn;
+        for (const recorded_primitive& cell : shapes(entry_kind::rectangle))
+            drawn << cell.describe();
+        EXPECT_EQ(drawn, c.rectangles);
+    }
+}
+
 TEST_F(VectorGraphics, ABoxFarLargerThanThePageShadesOnlyTheCellsOnIt)
 {
     // 2 km square about the page: 2000 by 2000 cells of 1 m. Along each axis the page touches the
     // cell ending at 0 mm and the one starting there; they and one more on either side are drawn,
-    // nothing else.
+    // nothing else. The ramp runs across the columns, so each column is one rectangle of 4 cells.
     tgrayscale_box(-1e6f, -1e6f, 1e6f, 1e6f, -1, 1, -1, 1, 0x000000, 0xFFFFFF, -1, 1).plot();
     const auto cells = shapes(entry_kind::rectangle);
-    ASSERT_EQ(cells.size(), 16u);
+    ASSERT_EQ(cells.size(), 4u);
     // Half way along the ramp, a little to the right of it.
     const QPoint page_centre(round_to_int32(xs(148.5f)), round_to_int32(ys(105)));
     const auto covering = std::find_if(cells.begin(), cells.end(), [&](const recorded_primitive& cell) {

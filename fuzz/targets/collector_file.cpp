@@ -26,15 +26,25 @@ std::unique_ptr<generic_keldo_object> collector_of_kind(int32_t kind)
     return list;
 }
 
-}  // namespace
-
-FUZZ_TARGET(collector_file)
+reused_object& collector(int32_t kind)
 {
     // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
     static reused_object* const collectors[kinds] = {new reused_object(collector_of_kind(0)),
                                                      new reused_object(collector_of_kind(1))};
+    return *collectors[kind];
+}
+
+}  // namespace
+
+FUZZ_PREPARE(collector_file)
+{
+    collector(0);
+}
+
+FUZZ_TARGET(collector_file)
+{
     const fuzz_choice input = pick_kind(data, size, kinds);
-    load_object_from_bytes(collectors[input.kind]->fresh(), input.data, input.size);
+    load_object_from_bytes(collector(input.kind).fresh(), input.data, input.size);
 }
 
 FUZZ_SEEDS(collector_file)

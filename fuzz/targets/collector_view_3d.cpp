@@ -24,7 +24,19 @@ Tcollector_main& collector_of_three()
     return *collector;
 }
 
+Tplotpara_dialog_3d& parameters_dialog()
+{
+    static Tplotpara_dialog_3d* const dialog = new Tplotpara_dialog_3d;
+    return *dialog;
+}
+
 }  // namespace
+
+FUZZ_PREPARE(collector_view_3d)
+{
+    collector_of_three();
+    parameters_dialog();
+}
 
 FUZZ_TARGET(collector_view_3d)
 {
@@ -34,9 +46,9 @@ FUZZ_TARGET(collector_view_3d)
     if (!load_3d_plot_parameters(path, plot_para, parameter_axis))
         return;
     Tcollector_main& collector = collector_of_three();
-    static Tplotpara_dialog_3d* const dialog = new Tplotpara_dialog_3d;
-    dialog->copy_parameters_3d(plot_para, parameter_axis);
-    if (dialog->set_new_parameters_3d(collector.plotpara, collector.p_axis))
+    Tplotpara_dialog_3d& dialog = parameters_dialog();
+    dialog.copy_parameters_3d(plot_para, parameter_axis);
+    if (dialog.set_new_parameters_3d(collector.plotpara, collector.p_axis))
         draw_on_fuzz_page([&](drawing_target& page) { collector.do_plot(page); });
 }
 

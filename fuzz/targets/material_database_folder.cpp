@@ -103,11 +103,31 @@ void draw_browser_plot(TDF_Database& browser, bool original)
     browser.plot->render(&picture);
 }
 
+// The list and its browser are built once and never destroyed, as the application (Qt's globals
+// may be gone before the end of the process): building their windows for every input cost more
+// than the input. Each input finds them empty.
+Tdf_list& materials_list()
+{
+    static Tdf_list& list = *new Tdf_list;
+    return list;
+}
+
+TDF_Database& database_browser()
+{
+    static TDF_Database& browser = *new TDF_Database(materials_list());
+    return browser;
+}
+
 }  // namespace
+
+FUZZ_PREPARE(material_database_folder)
+{
+    make_database_folder();
+    database_browser();
+}
 
 FUZZ_TARGET(material_database_folder)
 {
-    make_database_folder();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype end_of_header = bytes.indexOf('\0');
     const QByteArray header = end_of_header < 0 ? bytes : bytes.left(end_of_header);
@@ -117,11 +137,8 @@ FUZZ_TARGET(material_database_folder)
     write_fuzz_file(materials_folder() + fuzzed + QStringLiteral(".b"), reinterpret_cast<const uint8_t*>(object.data()),
                     size_t(object.size()));
 
-    // The list and its browser are built once and never destroyed, as the application (Qt's globals
-    // may be gone before the end of the process): building their windows for every input cost more
-    // than the input. Each input finds them empty.
-    static Tdf_list& list = *new Tdf_list;
-    static TDF_Database& browser = *new TDF_Database(list);
+    Tdf_list& list = materials_list();
+    TDF_Database& browser = database_browser();
     browser.this_df.reset();
     list.clear_except_vacuum();
 

@@ -34,6 +34,11 @@ std::unique_ptr<generic_keldo_object> material_of_kind(int32_t kind)
 
 }  // namespace
 
+FUZZ_PREPARE(model_file)
+{
+    prepare_object_kinds(kinds, material_of_kind);
+}
+
 FUZZ_TARGET(model_file)
 {
     load_object_of_kind(data, size, kinds, material_of_kind);

@@ -47,6 +47,11 @@ std::unique_ptr<generic_keldo_object> sample_object(int32_t kind)
 
 }  // namespace
 
+FUZZ_PREPARE(object_file)
+{
+    prepare_object_kinds(kinds, sample_object);
+}
+
 FUZZ_TARGET(object_file)
 {
     load_object_of_kind(data, size, kinds, sample_object);

@@ -9,14 +9,28 @@
 
 #include <memory>
 
+namespace {
+
+reused_object& alloy()
+{
+    static reused_object& made = []() -> reused_object& {
+        register_collector_service();
+        // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
+        return *new reused_object(std::make_unique<nv_interpolate_tables>(QStringLiteral("Alloy")));
+    }();
+    return made;
+}
+
+}  // namespace
+
+FUZZ_PREPARE(woollam_alloy)
+{
+    alloy();
+}
+
 FUZZ_TARGET(woollam_alloy)
 {
-    static const bool registered = (register_collector_service(), true);
-    (void)registered;
-    // Never destroyed, as the application: Qt's globals may be gone before the end of the process.
-    static reused_object& alloy =
-        *new reused_object(std::make_unique<nv_interpolate_tables>(QStringLiteral("Alloy")));
-    auto& material = dynamic_cast<nv_interpolate_tables&>(alloy.fresh());
+    auto& material = dynamic_cast<nv_interpolate_tables&>(alloy().fresh());
     const QString path = fuzz_input_file(data, size, QStringLiteral("alloy.txt"));
     answer_questions_with_yes(true);
     material.import_all_tables_from_woollam_file(path);
