@@ -231,8 +231,10 @@ void fill_from_wavelength_texts(const QString& wavelengths, const QString& value
         show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
         return;
     }
-    if (d > 0)
-        field.change_no_points(int32_t(std::min<float>(std::trunc(span / d) + 1.0f, float(most_points))));
+    // A NaN inside the list can leave d a later, rising step while the ends fall: no count comes of that.
+    const float points = std::trunc(span / d) + 1.0f;
+    if (d > 0 && points >= 1.0f)
+        field.change_no_points(int32_t(std::min<float>(points, float(most_points))));
     else
         show_message(QStringLiteral("Problem with xy-import: data interval is zero!"));
     const int32_t m = std::max<int32_t>(field.no_points, 1);

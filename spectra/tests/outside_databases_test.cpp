@@ -13,7 +13,9 @@
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -355,7 +357,14 @@ TEST(outside_databases, wavelength_texts_fill_an_equidistant_field)
         fill_from_wavelength_texts(QString::fromLatin1(wavelengths), QStringLiteral("1;2;3;4"), field);
         EXPECT_EQ(field.y_data, (std::vector<float>{5, 6, 7})) << wavelengths;
     }
-    EXPECT_EQ(scripted_dialogs().messages(), QStringList(6, "Problem with xy-import: data interval is zero!"));
+    // Falling ends around a NaN, whose last step rises: no point count, the field keeps its points.
+    {
+        Tgeneric_y_field field;
+        field.set_range(0.0f, 1.0f, 3, spec_unit_type::nanometer);
+        fill_from_wavelength_texts(QStringLiteral("444444444444400;40x;406;4450"), QStringLiteral("1;2;3;4"), field);
+        EXPECT_EQ(field.no_points, 3);
+    }
+    EXPECT_EQ(scripted_dialogs().messages(), QStringList(7, "Problem with xy-import: data interval is zero!"));
 }
 
 TEST(outside_databases, connection_strings_are_kept_in_their_files)
@@ -368,6 +377,7 @@ TEST(outside_databases, connection_strings_are_kept_in_their_files)
         return true;
     };
     write_connection_file = [](const QString& text, const QString& file_name) {
+        QDir().mkpath(QFileInfo(file_name).absolutePath());
         QFile file(file_name);
         if (file.open(QIODevice::WriteOnly))
             file.write(text.toUtf8());
