@@ -56,6 +56,16 @@ block_lanes lanes_of(size_t count, size_t stride, bool both_polarizations)
     return {count, lanes, both_polarizations && 2 * lanes <= block ? 2 * lanes : lanes};
 }
 
+// The lanes of a block of one film's reflectance: its phase factors read the wavenumbers and
+// thicknesses as singles, two vectors of doubles at a time, and its rows run without a remainder
+// when the lanes fill whole pairs of vectors.
+block_lanes film_lanes(size_t count)
+{
+    constexpr size_t pair = 2 * vector_lanes;
+    const size_t lanes = std::min(block, (count + pair - 1) / pair * pair);
+    return {count, lanes, lanes};
+}
+
 // The lanes [count, lanes) of a row whose points are computed take the value of the last point.
 template <class T>
 [[gnu::always_inline]] inline void repeat_last_point(T* row, const block_lanes& l)
@@ -338,11 +348,24 @@ template <bool Down, bool Transmission, bool SameBoundary, bool Plain = false>
 [[gnu::always_inline]] inline bool constant_row(const double* row, size_t count)
 {
     const auto first = std::bit_cast<uint64_t>(row[0]);
+    // A row that changes mostly does so from its first point on.
+    if (count > 1 && std::bit_cast<uint64_t>(row[1]) != first)
+        return false;
     size_t differing = 0;
     // vectorised in avx2 avx512f
     for (size_t i = 1; i < count; ++i)
         differing += std::bit_cast<uint64_t>(row[i]) != first ? 1 : 0;
     return differing == 0;
+}
+
+// A row of one value; the value taken by copy, so that the stores cannot change it and run in
+// vectors.
+template <class T>
+[[gnu::always_inline]] inline void fill(T* values, size_t count, std::type_identity_t<T> value)
+{
+    // vectorised in basic avx2 avx512f
+    for (size_t i = 0; i < count; ++i)
+        values[i] = value;
 }
 
 // Generalized indices and phase factors of every layer, shared by both polarizations; without
@@ -385,7 +408,7 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         const double tangential = n0 * sine;
         a.tangential_2[i] = tangential * tangential;
     }
-    std::fill(a.tangential_2 + incidence_points, a.tangential_2 + count, a.tangential_2[0]);
+    fill(a.tangential_2 + incidence_points, count - incidence_points, a.tangential_2[0]);
     // vectorised in basic avx2 avx512f
     for (size_t i = 0; i < count; ++i)
         a.wavenumber[i] = v.wavenumbers[first + i];
@@ -406,16 +429,17 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
     for (size_t j = 0; j < layers; ++j) {
         const size_t row = j * stride;
         // A layer of the same value at every point (a half-space, a material without dispersion)
-        // has one generalized index across the block.
-        a.constant_layer[j] =
-            incidence_constant && constant_row(a.eps_re + row, l.lanes) && constant_row(a.eps_im + row, l.lanes);
+        // has one generalized index across the block. The lanes past the points repeat the last
+        // one: the incidence medium's rows are known.
+        a.constant_layer[j] = incidence_constant && (j == incidence || (constant_row(a.eps_re + row, l.lanes)
+                                                                        && constant_row(a.eps_im + row, l.lanes)));
         const bool film = film_of_a_run(stack, j);
         if (film && !film_values)
             continue;
         if (a.constant_layer[j]) {
             generalized_indices(1, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row);
-            std::fill(a.xi_re + row + 1, a.xi_re + row + l.lanes, a.xi_re[row]);
-            std::fill(a.xi_im + row + 1, a.xi_im + row + l.lanes, a.xi_im[row]);
+            fill(a.xi_re + row + 1, l.lanes - 1, a.xi_re[row]);
+            fill(a.xi_im + row + 1, l.lanes - 1, a.xi_im[row]);
         } else {
             generalized_indices(l.lanes, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row,
                                 a.xi_im + row);
@@ -425,17 +449,10 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         // The phase factors of both polarizations' lanes at once.
         for (double* xi_row : {a.xi_re + row, a.xi_im + row})
             complete_shared_row(xi_row, {l.lanes, l.lanes, l.width});
-        std::fill_n(a.thickness, l.width, stack.layers[j].thickness);
+        fill(a.thickness, l.width, stack.layers[j].thickness);
         phases(l.width, a.wavenumber, a.thickness, a.xi_re + row, a.xi_im + row, a.phase_re + row,
                a.phase_im + row, a.phase_2_re + row, a.phase_2_im + row);
     }
-}
-
-[[gnu::always_inline]] inline void fill(double* values, size_t count, double value)
-{
-    // vectorised in basic avx2 avx512f
-    for (size_t i = 0; i < count; ++i)
-        values[i] = value;
 }
 
 template <class Count>
@@ -622,7 +639,7 @@ void corrections(const block_arrays& a, const angle_terms& angle, int32_t index_
         row(std::integral_constant<uint8_t, 1>{});
     else
         std::fill_n(factors, computed, 0.0);
-    std::fill(factors + computed, factors + static_cast<size_t>(count), factors[0]);
+    fill(factors + computed, static_cast<size_t>(count) - computed, factors[0]);
 }
 
 // A measured plate or coating: its measured spectra in place of a computation.
@@ -886,30 +903,31 @@ template <bool Down, uint8_t Polarization, bool SameSecond>
     size_t count, const double* __restrict eps_re, const double* __restrict eps_im, const double* __restrict xi_re,
     const double* __restrict xi_im, const double* __restrict phase_2_re, const double* __restrict phase_2_im,
     const double* __restrict below_re, const double* __restrict below_im, const double* __restrict above_re,
-    const double* __restrict above_im, float* __restrict refl)
+    const double* __restrict above_im, double* __restrict refl)
 {
     // vectorised in avx2 avx512f
     for (size_t i = 0; i < count; ++i) {
         // Only the square of the phase factor enters the reflection.
         const film_phase film{{}, {phase_2_re[i], phase_2_im[i]}};
-        refl[i] = static_cast<float>(one_film_intensity<Down, Polarization, SameSecond>(
-            {eps_re[i], eps_im[i]}, {xi_re[i], xi_im[i]}, film, {below_re[i], below_im[i]},
-            {above_re[i], above_im[i]}));
+        refl[i] = one_film_intensity<Down, Polarization, SameSecond>({eps_re[i], eps_im[i]}, {xi_re[i], xi_im[i]},
+                                                                     film, {below_re[i], below_im[i]},
+                                                                     {above_re[i], above_im[i]});
     }
 }
 
 // A block of one_film_reflectance_only's computation: the half-spaces as every block prepares
-// them, the film's rows, then the intensity per point in one pass into refl (indexed from the
-// block's first point).
+// them, the film's rows, then the intensity per point in one pass; the intensities of the block's
+// points into refl (indexed from its first point). The rows run over all the lanes, in whole
+// vectors.
 void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t polarization,
                     const angle_terms& terms, const block_arrays& a, float* refl)
 {
-    const size_t count = l.count;
+    const size_t count = l.lanes;
     const size_t stride = a.stride;
     // The film's generalized indices and phase factors, each in a loop of its own.
     generalized_indices(count, a.tangential_2, a.eps_re + stride, a.eps_im + stride, a.xi_re + stride,
                         a.xi_im + stride);
-    std::fill_n(a.thickness, count, stack.layers[1].thickness);
+    fill(a.thickness, count, stack.layers[1].thickness);
     phases(count, a.wavenumber, a.thickness, a.xi_re + stride, a.xi_im + stride, a.phase_re + stride,
            a.phase_im + stride, a.phase_2_re + stride, a.phase_2_im + stride);
     // The admittances of the half-spaces: s reads the generalized indices.
@@ -929,11 +947,13 @@ void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t 
     // The second boundary light meets: to the medium above going down, to the one below going up.
     const size_t other = down ? 2 : 0;
     const bool same_second = a.constant_layer[1] && a.constant_layer[other];
+    // In doubles, so that the pass over the points runs on vectors of one width.
+    std::array<double, block> intensities;
     const auto row = [&](auto down_constant, auto polarization_constant, auto same_constant) {
         one_film_reflectances<decltype(down_constant)::value, decltype(polarization_constant)::value,
                               decltype(same_constant)::value>(
             count, a.eps_re + stride, a.eps_im + stride, a.xi_re + stride, a.xi_im + stride, a.phase_2_re + stride,
-            a.phase_2_im + stride, y_re, y_im, y_re + 2 * stride, y_im + 2 * stride, refl);
+            a.phase_2_im + stride, y_re, y_im, y_re + 2 * stride, y_im + 2 * stride, intensities.data());
     };
     const auto with_polarization = [&](auto down_constant, auto same_constant) {
         if (polarization == 0)
@@ -951,6 +971,9 @@ void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t 
         with_sameness(std::true_type{});
     else
         with_sameness(std::false_type{});
+    // vectorised in basic avx2 avx512f
+    for (size_t i = 0; i < l.count; ++i)
+        refl[i] = static_cast<float>(intensities[i]);
 }
 
 // Stacks computed group by group: the records take the values of each point in turn and are put
@@ -1044,7 +1067,7 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
         const uint8_t polarization = asked == polarizations::s ? 0 : 1;
         run_with_instruction_set([&] {
             for (size_t start = first; start < first + count; start += block) {
-                const block_lanes l = lanes_of(std::min(block, first + count - start), a.stride, false);
+                const block_lanes l = film_lanes(std::min(block, first + count - start));
                 prepare_layers(stack, values, start, l, angle, incidence_epsilon, false, a);
                 one_film_block(stack, l, polarization, terms, a, refl[polarization] + start);
                 ++a.work->polarization_blocks[polarization];
