@@ -628,7 +628,8 @@ void TKELDO_98_main::Update1Click()
 
 void TKELDO_98_main::view_update()
 {
-    if (!views || views->count() == 0)
+    // A configuration being read keeps the last picture: the load draws once when it is read.
+    if (loading_configuration || !views || views->count() == 0)
         return;
     views->compute_data_before_draw();
     QSize size = Image1->size();

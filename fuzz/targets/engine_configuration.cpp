@@ -6,6 +6,7 @@
 // their own (engine_recompute), whose inputs stay small.
 #include "engine/keldo_98_main.h"
 #include "fitting/fit_parameter_list.h"
+#include "foundation/default_values.h"
 #include "fuzz/engine_windows.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
@@ -24,9 +25,11 @@ QString input_name(int32_t kind)
 
 }  // namespace
 
-// Building both windows takes longer than an input may.
+// Building both windows takes longer than an input may. A configuration read is not recomputed, as
+// the option "Automatic update after loading" turned off leaves it.
 FUZZ_PREPARE(engine_configuration)
 {
+    automatic_update_after_loading = false;
     fuzz_configuration_window();
     fuzz_demonstration_window();
 }
