@@ -2,6 +2,7 @@
 
 #include "coating_line/operator_vocabulary.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "foundation/plot/axis_ticks.h"
 #include "frontend/history_settings.h"
 #include "frontend/value_strip.h"
@@ -118,8 +119,8 @@ QString profile_statistics_text(int32_t mode, const profile_statistics& s, int32
     } else {
         value = ((long double)s.maximum - s.minimum) * 100 / mean;
     }
-    return QStringLiteral("AVG: ") + single_to_string(float(mean), 8, decimals) + QStringLiteral("   ") + name +
-           QStringLiteral(": ") + single_to_string(float(value), 8, decimals);
+    return QStringLiteral("AVG: ") + single_to_shown_string(float(mean), 8, decimals) + QStringLiteral("   ") + name +
+           QStringLiteral(": ") + single_to_shown_string(float(value), 8, decimals);
 }
 
 QString profile_parameter_caption(const QString& parameter)

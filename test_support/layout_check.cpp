@@ -70,6 +70,13 @@ constexpr int edit_text_margin = 2;
 // written out whole.
 constexpr int most_carried_digits = 14;
 
+// A number that rounds to zero written with a minus sign ("-0", "-0.00"), alone or inside a text.
+bool negative_zero(const QString& text)
+{
+    static const QRegularExpression minus_zero(QStringLiteral("(?<![\\w.])-0(?:\\.0+)?(?![\\d.])"));
+    return minus_zero.match(text).hasMatch();
+}
+
 QString quoted(const QString& text)
 {
     const QString line = text.simplified();
@@ -359,6 +366,7 @@ private:
         const auto* tree = qobject_cast<const QTreeView*>(&view);
         QSet<int> reported_columns;
         QSet<int> raw_columns;
+        QSet<int> minus_zero_columns;
         const QRect viewport = view.viewport()->rect();
         int rows = 0;
         for (QModelIndex first = view.indexAt(QPoint(1, 1)).siblingAtColumn(0); first.isValid() && rows < most_rows;
@@ -387,6 +395,10 @@ private:
                     raw_columns.insert(column);
                     add(view, where, QStringLiteral("raw number"),
                         quoted(text) + QStringLiteral(" carries more digits than a measured value has"));
+                }
+                if (!minus_zero_columns.contains(column) && negative_zero(text)) {
+                    minus_zero_columns.insert(column);
+                    add(view, where, QStringLiteral("negative zero"), quoted(text) + QStringLiteral(" reads as below zero"));
                 }
             }
         }
@@ -678,6 +690,8 @@ std::vector<layout_finding> check_painted(const recording_drawing_target& drawin
         if (text.height < least_text_height)
             add(quoted(text.text), QStringLiteral("text too small"),
                 QStringLiteral("%1 px high").arg(text.height, 0, 'f', 1));
+        if (negative_zero(text.text))
+            add(quoted(text.text), QStringLiteral("negative zero"), QStringLiteral("a value rounded to zero with a minus sign"));
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j) {

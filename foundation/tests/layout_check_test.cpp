@@ -163,7 +163,8 @@ TEST(LayoutCheck, FindsAMenuBarFoldedIntoItsExtension)
 }
 
 // Edit boxes narrower than their text, windows a 1280 x 800 screen cannot hold (a window that
-// cannot shrink to it, a dialog that opens larger) and grid cells that write a double out whole.
+// cannot shrink to it, a dialog that opens larger), grid cells that write a double out whole and
+// grid cells that write a value rounded to zero with a minus sign.
 // A main window opening larger but able to shrink is sound (the desktop fits it to the screen).
 TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextWindowsLargerThanTheScreenAndRawNumbers)
 {
@@ -245,6 +246,26 @@ TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextWindowsLargerThanTheScreenA
          },
          {{QStringLiteral("grid column \"Rs_avg\""), QStringLiteral("raw number")},
           {QStringLiteral("grid column \"Rs_sigma\""), QStringLiteral("raw number")}}},
+        {"values rounding to zero, with a minus sign and without",
+         [] {
+             auto window = std::make_unique<QWidget>();
+             window->resize(500, 200);
+             auto* table = placed<QTableWidget>(*window, "grid", {10, 10, 480, 150});
+             const char* const columns[][3] = {{"Rs_deviation", "     -0.00", "0.00"},
+                                               {"Offset", "0", "      -0"},
+                                               {"Tilt", "-0.05", "-0.5E-0003"}};
+             table->setColumnCount(3);
+             table->setRowCount(2);
+             for (int c = 0; c < 3; ++c) {
+                 table->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(columns[c][0])));
+                 table->setColumnWidth(c, 140);
+                 for (int r = 0; r < 2; ++r)
+                     table->setItem(r, c, new QTableWidgetItem(QString::fromLatin1(columns[c][r + 1])));
+             }
+             return window;
+         },
+         {{QStringLiteral("grid column \"Rs_deviation\""), QStringLiteral("negative zero")},
+          {QStringLiteral("grid column \"Offset\""), QStringLiteral("negative zero")}}},
     };
     for (const window_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,6 +435,12 @@ TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictu
                  c.rectangle(x, 120, x + 4, 150);
          },
          {QStringLiteral("data squeezed")}},
+        {"a statistics text with a value rounded to zero",
+         [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("AVG:  0.00   SIGMA: -0.05")); },
+         {}},
+        {"a statistics text with a value rounded to zero and its minus sign",
+         [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("AVG: -0.00   SIGMA:  0.05")); },
+         {QStringLiteral("negative zero")}},
         {"a one-digit label, narrower than high",
          [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("3")); },
          {}},

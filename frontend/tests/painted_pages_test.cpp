@@ -288,6 +288,10 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
          {"Operator 1"},
          {large, small},
          history_marks_on_their_strips},
+        {"Every page: a value that rounds to zero written \"-0.00\"",
+         all,
+         {large, small},
+         findings(QStringLiteral("negative zero"), QString())},
         {"Every page: texts lower than 7 px",
          all,
          {large, small},
@@ -331,6 +335,26 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
          [](const painted_page& page) { return painted_faults(*page.drawing, page.size); }},
     };
     check_rows(fresh_rows, fresh, "a fresh run");
+
+    // The run's values on their targets: a change of 0 % on the operator page, statistics of 0.
+    auto& names = w.store.poi_results.parameter_name;
+    for (auto& record : results)
+        for (int k = 0; k < record->no_parameters() && k < int(names.size()); ++k)
+            record->parameter_value[size_t(k)] = w.the_coating_line->parameter_value_target_by_name(names[size_t(k)]);
+    painted_pages_by_size on_target;
+    paint_every_page(on_target);
+    ASSERT_FALSE(HasFatalFailure());
+    const finding_row on_target_rows[] = {
+        {"Operator pages: a change that rounds to 0 % written \"-0\"",
+         {"Operator 1"},
+         {large, small},
+         findings(QStringLiteral("negative zero"), QString())},
+        {"Every page: what the layout check finds on the pages of values on their targets",
+         all,
+         {large, small},
+         [](const painted_page& page) { return painted_faults(*page.drawing, page.size); }},
+    };
+    check_rows(on_target_rows, on_target, "values on their targets");
 }
 
 }  // namespace
