@@ -197,6 +197,7 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
     painted_pictures painted;
     const std::map<QString, line_image*> images = {{"History", w.Image1},
                                                    {"Profiles", w.profile_image},
+                                                   {"Spectra", w.spectra_image},
                                                    {"Statistics graphs", w.statistics_graphs_image},
                                                    {"Operator 1", w.op_image1}};
     using painted_pages_by_size = std::map<std::pair<QString, int>, painted_page>;
@@ -246,7 +247,7 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
         EXPECT_GT(size.height(), small.height() / 3)
             << qPrintable(image->objectName()) << " painted at " << size.width() << " x " << size.height();
 
-    const QStringList all = {"History", "Profiles", "Statistics graphs", "Operator 1"};
+    const QStringList all = {"History", "Profiles", "Spectra", "Statistics graphs", "Operator 1"};
     const finding_row rows[] = {
         {"Profiles: zoom arrows over the value labels",
          {"Profiles"},
@@ -292,6 +293,11 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
          all,
          {large, small},
          findings(QStringLiteral("negative zero"), QString())},
+        {"Spectra: the pane numbers black on the dark boxes, on the tick labels or on each other, curves through "
+         "them",
+         {"Spectra"},
+         {large, small},
+         findings(QStringLiteral("(text without contrast|texts together|line through text)"), QString())},
         {"Every page: texts lower than 7 px",
          all,
          {large, small},
