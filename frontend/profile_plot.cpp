@@ -123,6 +123,17 @@ QString profile_statistics_text(int32_t mode, const profile_statistics& s, int32
            QStringLiteral(": ") + single_to_shown_string(float(value), 8, decimals);
 }
 
+void draw_statistics_line(drawing_target& canvas, int32_t x, int32_t y, const QString& line)
+{
+    const color_ref ground = canvas.background_color();
+    const bool transparent = canvas.background_transparent();
+    canvas.set_background_color(rgb_color(255, 255, 255));
+    canvas.set_background_transparent(false);
+    canvas.text_out(x, y, line);
+    canvas.set_background_color(ground);
+    canvas.set_background_transparent(transparent);
+}
+
 QString profile_parameter_caption(const QString& parameter)
 {
     return translate_this(history_settings::is_quality(parameter) ? QStringLiteral("-log(quality_number)") : parameter);

@@ -401,13 +401,30 @@ TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictu
              arrow(c, 20, 45);
          },
          {QStringLiteral("symbol on text")}},
-        {"a text on its plot area, a bar beside it",
+        {"a text on its light plot area, a bar beside it",
          [](drawing_target& c) {
-             c.select_brush({false, 0x787878});
+             c.select_brush({false, 0xe6e6e6});
              c.rectangle(50, 50, 350, 250);
              c.select_brush({false, 0x00ff00});
              c.rectangle(300, 100, 306, 240);
              c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+         },
+         {}},
+        {"a black text on a mid grey plot area",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+         },
+         {QStringLiteral("text without contrast")}},
+        {"a white text on it, a red one on white",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.set_text_color(0xffffff);
+             c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+             c.set_text_color(0x0000ff);
+             c.text_out(60, 270, QStringLiteral("12.00"));
          },
          {}},
         {"a bar through a text",
