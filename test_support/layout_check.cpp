@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineF>
 #include <QLogValueAxis>
 #include <QMenuBar>
 #include <QPushButton>
@@ -640,6 +641,22 @@ std::vector<painted_text> painted_texts(const recording_drawing_target& drawing)
     return found;
 }
 
+// Whether the segment from a to b runs into the rectangle.
+bool segment_into(QPointF a, QPointF b, const QRectF& r)
+{
+    if (r.isEmpty())
+        return false;
+    if (r.contains(a) || r.contains(b))
+        return true;
+    const QLineF segment(a, b);
+    const QLineF edges[] = {{r.topLeft(), r.topRight()},
+                            {r.topRight(), r.bottomRight()},
+                            {r.bottomRight(), r.bottomLeft()},
+                            {r.bottomLeft(), r.topLeft()}};
+    return std::any_of(std::begin(edges), std::end(edges),
+                       [&](const QLineF& edge) { return segment.intersects(edge, nullptr) == QLineF::BoundedIntersection; });
+}
+
 // The lightness contrast a text needs against what it stands on, on the scale of the perceptual
 // contrast model for screen text (about 106 for black on white, 0 for equal colours; sign dropped):
 // below it, as for black on a mid grey, a text of the pages' sizes reads only with effort.
@@ -692,6 +709,25 @@ text_ground ground_of(const recording_drawing_target& drawing, const painted_tex
             return {under.brush.color, i};
     }
     return {rgb_color(255, 255, 255), 0};
+}
+
+// The first line or curve segment of the drawing from shown_from on (those before lie under the
+// text's ground) that runs through the letters of the text, as "x1,y1 x2,y2"; empty when none does.
+QString line_through(const recording_drawing_target& drawing, const painted_text& text, size_t shown_from)
+{
+    using kind = recorded_primitive::kind;
+    for (size_t i = shown_from; i < drawing.log.size(); ++i) {
+        const recorded_primitive& entry = drawing.log[i];
+        if ((entry.what != kind::line && entry.what != kind::polyline) || entry.pen.style == ps_null)
+            continue;
+        for (qsizetype k = 1; k < entry.points.size(); ++k) {
+            const QPoint a = entry.points[k - 1];
+            const QPoint b = entry.points[k];
+            if (segment_into(a, b, text.core))
+                return QStringLiteral("%1,%2 %3,%4").arg(a.x()).arg(a.y()).arg(b.x()).arg(b.y());
+        }
+    }
+    return {};
 }
 
 // The symbols and marks a text can be hidden under: arrows and other polygons, pictures, ellipses
@@ -803,6 +839,9 @@ std::vector<layout_finding> check_painted(const recording_drawing_target& drawin
                         .arg(to_qcolor(colour).name(), to_qcolor(*ground.colour).name())
                         .arg(lightness_contrast(colour, *ground.colour), 0, 'f', 0) +
                     pixels(text.bounds));
+        if (const QString line = line_through(drawing, text, ground.shown_from); !line.isEmpty())
+            add(quoted(text.text), QStringLiteral("line through text"),
+                QStringLiteral("line ") + line + QStringLiteral(" through ") + pixels(text.bounds));
     }
     for (const auto& [area, sliver] : squeezed_data(drawing))
         found.push_back({window, path + QStringLiteral(" plot area ") + pixels(area), QStringLiteral("data squeezed"),

@@ -30,7 +30,8 @@ struct layout_finding {
     QString kind;    // "cut text", "cut tab", "cut header", "elided cell", "cut edit", "overlap",
                      // "folded menu bar", "plot outside", "larger than screen", "raw number", "negative
                      // zero"; in painted pictures "text outside", "texts together", "symbol on text",
-                     // "text without contrast", "text too small", "data squeezed", "negative zero"
+                     // "line through text", "text without contrast", "text too small", "data squeezed",
+                     // "negative zero"
     QString detail;  // the text and the room it has
 
     QString line() const;
@@ -48,6 +49,7 @@ QStringList layout_faults_at(QWidget& window, QSize size);
 // What a user cannot read in a picture the program painted, recorded while it painted: texts
 // outside the picture ("text outside"), texts on or against each other, tick labels run together
 // among them ("texts together"), arrows, pictures and narrow marks over a text ("symbol on text"),
+// lines and curves through a text's letters that its ground does not hide ("line through text"),
 // texts whose colour stands out too little from the colour under them ("text without contrast"),
 // texts less than 7 px high ("text too small"), values rounded to zero with a minus sign
 // ("negative zero") and plot areas (filled rectangles holding no other)

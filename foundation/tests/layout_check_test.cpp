@@ -458,6 +458,52 @@ TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictu
         {"a statistics text with a value rounded to zero and its minus sign",
          [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("AVG: -0.00   SIGMA:  0.05")); },
          {QStringLiteral("negative zero")}},
+        {"a tick line ending beside its label, a pane line along a label's first letter",
+         [](drawing_target& c) {
+             c.text_out(10, 100, QStringLiteral("  12.50"));
+             const int right = 10 + c.text_extent(QStringLiteral("  12.50")).width();
+             const int middle = 100 + c.text_extent(QStringLiteral("0")).height() / 2;
+             c.move_to(right + 2, middle);
+             c.line_to(390, middle);
+             c.text_out(200, 20, QStringLiteral("17"));
+             c.move_to(200, 10);
+             c.line_to(200, 290);
+         },
+         {}},
+        {"a tick line through the label's digits",
+         [](drawing_target& c) {
+             c.text_out(10, 100, QStringLiteral("  12.50"));
+             const int middle = 100 + c.text_extent(QStringLiteral("0")).height() / 2;
+             c.move_to(10 + c.text_extent(QStringLiteral("  12")).width(), middle);
+             c.line_to(390, middle);
+         },
+         {QStringLiteral("line through text")}},
+        {"a time tick line through a caption reading upwards",
+         [](drawing_target& c) {
+             rotated_textout(c, QStringLiteral("Ag_thickness"), 100, 150, 90);
+             const QRectF across = QRectF(95, 60, 30, 120);
+             for (int x = int(across.left()); x < across.right(); x += 4) {
+                 c.move_to(x, 0);
+                 c.line_to(x, 300);
+             }
+         },
+         {QStringLiteral("line through text")}},
+        {"a curve under a statistics text on its own white ground, on a grey plot area",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.polyline(QPolygon({QPoint(50, 140), QPoint(150, 62), QPoint(250, 140)}));
+             c.set_background_color(0xffffff);
+             c.set_background_transparent(false);
+             c.text_out(100, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+         },
+         {}},
+        {"a curve through a pane number",
+         [](drawing_target& c) {
+             c.text_out(100, 100, QStringLiteral("12"));
+             c.polyline(QPolygon({QPoint(50, 140), QPoint(100, 108), QPoint(150, 60)}));
+         },
+         {QStringLiteral("line through text")}},
         {"a one-digit label, narrower than high",
          [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("3")); },
          {}},

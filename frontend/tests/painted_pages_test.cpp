@@ -293,6 +293,10 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
          all,
          {large, small},
          findings(QStringLiteral("negative zero"), QString())},
+        {"History: tick lines drawn through the axis labels",
+         {"History"},
+         {large, small},
+         findings(QStringLiteral("line through text"), QString())},
         {"Spectra: the pane numbers black on the dark boxes, on the tick labels or on each other, curves through "
          "them",
          {"Spectra"},
@@ -335,6 +339,10 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
     const finding_row fresh_rows[] = {
         // Three quarters of the strips' width, which is 85 % of the picture's.
         {"History: a fresh run's points in the first part of the axis", {"History"}, {large, small}, data_over(0.64)},
+        {"History: the time tick lines through the pane labels between the strips",
+         {"History"},
+         {large, small},
+         findings(QStringLiteral("line through text"), QString())},
         {"Operator pages: a fresh run's history plots empty or a sliver",
          {"Operator 1"},
          {large, small},
