@@ -88,6 +88,20 @@ bool inside(float v, const axis_object& axis)
     return std::min(axis.data_min, axis.data_max) <= v && v <= std::max(axis.data_min, axis.data_max);
 }
 
+// The plot engine's pens of the boxes' labels.
+constexpr uint8_t black_pen = 1;
+constexpr uint8_t white_pen = 8;
+
+// The pen of a box's label: black, or white on a box too dark for black letters (its luminance
+// below a third, where white letters stand out more).
+uint8_t label_pen(color_ref box)
+{
+    const auto linear = [](uint32_t channel) { return std::pow(channel / 255.0, 2.4); };
+    const double luminance =
+        0.2126 * linear(box & 0xFF) + 0.7152 * linear(box >> 8 & 0xFF) + 0.0722 * linear(box >> 16 & 0xFF);
+    return luminance < 1.0 / 3.0 ? white_pen : black_pen;
+}
+
 // The plot engine's pixel height reduced to 18/20 while the scope lasts (the box strip lies below).
 class reduced_plot_height {
 public:
@@ -285,14 +299,15 @@ void a_tovra_spectrum::draw_ring_buffer(const QString& the_vn, const QString& th
         box.plot_color(slot_colour(slot));
     }
     for (int32_t i = 0; i < n; ++i) {
-        const a_ring_buffer_spectrum& s = buffer.the_spectra[size_t(buffer.slot_before_newest(i))];
+        const int32_t slot = buffer.slot_before_newest(i);
+        const a_ring_buffer_spectrum& s = buffer.the_spectra[size_t(slot)];
         QString label;
         if (display_mode == 0)
             label = s.pane_id;
         else if (s.pane_id == newest_pane)
             label = display_mode == 1 ? s.pos_x : display_mode == 2 ? s.pos_y : s.pos_z;
-        tvector_text(x_o + (float(i) + 0.5f) * x_step, y_o + y_step / 2.0f, 1, label, readable_letter_height(h), 0.0f,
-                     0, 0)
+        tvector_text(x_o + (float(i) + 0.5f) * x_step, y_o + y_step / 2.0f, label_pen(slot_colour(slot)), label,
+                     readable_letter_height(h), 0.0f, 0, 0)
             .plot();
     }
 

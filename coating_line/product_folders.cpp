@@ -4,6 +4,7 @@
 #include "foundation/file_listing.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "foundation/string_list_file.h"
 #include "foundation/user_dialogs.h"
 
@@ -170,5 +171,5 @@ int32_t get_decimals_from_parameter_name(const QString& name)
 
 QString parameter_value_text(const QString& parameter, float value)
 {
-    return std::isnan(value) ? QString() : single_to_string(value, 10, get_decimals_from_parameter_name(parameter));
+    return std::isnan(value) ? QString() : single_to_shown_string(value, 10, get_decimals_from_parameter_name(parameter));
 }

@@ -7,6 +7,7 @@
 #include "coating_line/results_store.h"
 #include "foundation/date_time_value.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 
 #include <QBrush>
 
@@ -94,7 +95,7 @@ QString results_grid_model::results_grid_cell_name(int row, int column) const
     case 3: return record->vn;
     case 4: return record->pane_index;
     case 5: return record->status;
-    case 6: return single_to_string(record->quality_number, 10, quality_number_decimals);
+    case 6: return single_to_shown_string(record->quality_number, 10, quality_number_decimals);
     case 7: return record->quality_string;
     case 8: return position_cell_text(record->position_x);
     case 9: return position_cell_text(record->position_y);

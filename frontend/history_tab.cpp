@@ -63,11 +63,12 @@ strip_geometry geometry(int32_t width, int32_t height, int32_t nc)
     return g;
 }
 
-// Each tick's label stands beside its line towards older results, or on the line's other side where
-// it would leave the picture, and wholly above the picture's bottom; labels that would run together
-// are thinned.
+// Each tick's line runs from axis_top (under the last strip) to the picture's bottom, clear of the
+// pane labels between the strips; its label stands beside it towards older results, or on the line's
+// other side where it would leave the picture, and wholly above the picture's bottom; labels that
+// would run together are thinned.
 void paint_time_ticks(drawing_target& canvas, const strip_geometry& g, int32_t width, int32_t height, double now,
-                      double interval, double tick, int32_t reverse)
+                      double interval, double tick, int32_t reverse, int32_t axis_top)
 {
     const int32_t gap = canvas.text_extent(QStringLiteral("00")).width();
     int32_t written_from = std::numeric_limits<int32_t>::max();
@@ -76,7 +77,7 @@ void paint_time_ticks(drawing_target& canvas, const strip_geometry& g, int32_t w
         const double age = now - start;
         const double q = reverse ? interval - age : age;
         const int32_t x = pixel_round(g.l + g.w * q / interval);
-        canvas.move_to(x, 0);
+        canvas.move_to(x, axis_top);
         canvas.line_to(x, height);
         const QString text = date_time_to_string(start);
         const QSize extent = canvas.text_extent(text);
@@ -197,7 +198,8 @@ void draw_history(drawing_target& canvas, int32_t width, int32_t height, history
     canvas.select_brush(hollow_brush);
     const bool time_based = s.results_history_time_based_display;
     if (time_based)
-        paint_time_ticks(canvas, g, width, height, src.now, interval, tick, src.reverse);
+        paint_time_ticks(canvas, g, width, height, src.now, interval, tick, src.reverse,
+                         nc > 0 ? g.t + (nc - 1) * g.h_shift + g.h + 1 : g.t);
 
     const auto gi = size_t(group);
     std::vector<channel_plan> plans(static_cast<size_t>(nc));

@@ -2,6 +2,7 @@
 
 #include "coating_line/operator_vocabulary.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "foundation/plot/drawing_target.h"
 #include "foundation/rounding.h"
 
@@ -72,7 +73,7 @@ const number_layout* layout_of(int32_t display_mode, bool& captions)
 
 QString percentage(float deviation, float reference, const layout_part& p)
 {
-    const QString text = single_to_string(deviation * -100.0f / reference, 10, p.decimals);
+    const QString text = single_to_shown_string(deviation * -100.0f / reference, 10, p.decimals);
     return p.ten_characters ? text : text.trimmed();
 }
 
@@ -82,8 +83,8 @@ QString part_text(const layout_part& p, const number_item_values& item)
     switch (p.what) {
     case part::name: return item.name;
     case part::value: return item.value_string;
-    case part::target: return single_to_string(item.target, 10, item.info.digits).trimmed();
-    case part::target10: return single_to_string(item.target, 10, item.info.digits);
+    case part::target: return single_to_shown_string(item.target, 10, item.info.digits).trimmed();
+    case part::target10: return single_to_shown_string(item.target, 10, item.info.digits);
     case part::percent_by_target:
         if (!item.found)
             return {};

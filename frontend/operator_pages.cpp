@@ -6,6 +6,7 @@
 #include "coating_line/operator_vocabulary.h"
 #include "coating_line/product_folders.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
 #include "frontend/operator_history_plot.h"
@@ -149,7 +150,7 @@ void Tfrontend_tovra::draw_operator_page(drawing_target& canvas, int32_t width, 
                                                                       page.operator_page_number_vn_position_max[n]);
         item.found = latest_value(parameter, page.operator_page_vn[n], position, item.value,
                                   page.operator_page_number_last_pane_id[n]);
-        item.value_string = item.found ? single_to_string(item.value, 10, item.info.digits).trimmed()
+        item.value_string = item.found ? single_to_shown_string(item.value, 10, item.info.digits).trimmed()
                                        : QStringLiteral("---");
         item.name = translate_this(parameter);
         item.target = the_coating_line->parameter_value_target_by_name(parameter);

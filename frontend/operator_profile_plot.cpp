@@ -189,5 +189,5 @@ void draw_operator_profile_plot(drawing_target& canvas, operator_page_data& page
     const QString text =
         profile_statistics_text(page.operator_page_profile_display_mode[i], statistics, decimals, sigma_divisor::n);
     if (!text.isEmpty())
-        canvas.text_out(xl + w / 2 - canvas.text_extent(text).width() / 2, yt + h / 20 + text_offset, text);
+        draw_statistics_line(canvas, xl + w / 2 - canvas.text_extent(text).width() / 2, yt + h / 20 + text_offset, text);
 }

@@ -2,6 +2,7 @@
 
 #include "coating_line/operator_vocabulary.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "foundation/plot/axis_ticks.h"
 #include "frontend/history_settings.h"
 #include "frontend/value_strip.h"
@@ -118,8 +119,19 @@ QString profile_statistics_text(int32_t mode, const profile_statistics& s, int32
     } else {
         value = ((long double)s.maximum - s.minimum) * 100 / mean;
     }
-    return QStringLiteral("AVG: ") + single_to_string(float(mean), 8, decimals) + QStringLiteral("   ") + name +
-           QStringLiteral(": ") + single_to_string(float(value), 8, decimals);
+    return QStringLiteral("AVG: ") + single_to_shown_string(float(mean), 8, decimals) + QStringLiteral("   ") + name +
+           QStringLiteral(": ") + single_to_shown_string(float(value), 8, decimals);
+}
+
+void draw_statistics_line(drawing_target& canvas, int32_t x, int32_t y, const QString& line)
+{
+    const color_ref ground = canvas.background_color();
+    const bool transparent = canvas.background_transparent();
+    canvas.set_background_color(rgb_color(255, 255, 255));
+    canvas.set_background_transparent(false);
+    canvas.text_out(x, y, line);
+    canvas.set_background_color(ground);
+    canvas.set_background_transparent(transparent);
 }
 
 QString profile_parameter_caption(const QString& parameter)

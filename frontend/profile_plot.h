@@ -63,5 +63,9 @@ struct profile_statistics {
 enum class sigma_divisor { n, n_minus_1 };
 QString profile_statistics_text(int32_t mode, const profile_statistics& s, int32_t decimals, sigma_divisor divisor);
 
+// A line of a pane's statistics text with its top left at (x, y), on a white ground of its own: it
+// reads on the plots' grey and over the curves drawn before it.
+void draw_statistics_line(drawing_target& canvas, int32_t x, int32_t y, const QString& line);
+
 // "-log(quality_number)" for the quality number, the parameter otherwise, in the operator's wording.
 QString profile_parameter_caption(const QString& parameter);

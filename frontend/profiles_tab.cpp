@@ -282,7 +282,7 @@ void draw_profiles(drawing_target& canvas, int32_t width, int32_t height, profil
             const QString text = profile_statistics_text(1, pane_values, plans[c].decimals, sigma_divisor::n_minus_1);
             int32_t y = row_top(k) + h / 20;
             for (const QString& line : statistics_lines(canvas, text, text_room)) {
-                canvas.text_out(plans[c].x0 + w / 2 - canvas.text_extent(line).width() / 2, y, line);
+                draw_statistics_line(canvas, plans[c].x0 + w / 2 - canvas.text_extent(line).width() / 2, y, line);
                 y += line_height;
             }
         }

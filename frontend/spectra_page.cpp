@@ -7,7 +7,6 @@
 #include "foundation/file_listing.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/plot/page_transform.h"
-#include "foundation/plot/painter_drawing_target.h"
 #include "foundation/string_list_file.h"
 #include "frontend/spectra_dialog.h"
 #include "frontend/positional_settings.h"
@@ -116,11 +115,7 @@ tile_grid Tfrontend_tovra::spectra_tiles(int32_t n) const
 
 void Tfrontend_tovra::show_spectra()
 {
-    using namespace spectra_page_unit;
-    spectra_image->clear_picture();
-    QImage& picture = spectra_image->picture;
-    {
-        painter_drawing_target canvas(picture);
+    spectra_image->paint([this](drawing_target& canvas, int32_t width, int32_t height) {
         const plot_target_scope area(canvas);
         if (!spectra_settings.has_groups()) {
             const int32_t n = show_spectra_mode == 1 ? the_coating_line->no_spectra() : 1;
@@ -131,40 +126,38 @@ void Tfrontend_tovra::show_spectra()
                     the_coating_line->display_spectrum(t + 1, canvas);
                 }
             } else if (show_spectra_mode == 2) {
-                pixel_area_scope::set(0, 0, picture.width(), picture.height());
+                pixel_area_scope::set(0, 0, width, height);
                 the_coating_line->display_spectrum(selected_spectrum, canvas);
             }
-        } else {
-            const int32_t g = spectra_current_group;
-            const color_ref background = g >= 0 && size_t(g) < spectra_settings.spectra_bk_color.size()
-                                             ? spectra_settings.spectra_bk_color[size_t(g)]
-                                             : rgb_color(255, 255, 255);
-            canvas.select_pen({ps_solid, 0, 0, background});
-            canvas.select_brush({false, background});
-            canvas.rectangle(0, 0, picture.width(), picture.height());
-            canvas.select_pen(stock_black_pen);
-            canvas.select_brush(hollow_brush);
-            const int32_t n = spectra_settings.channels(g);
-            const auto draw_channel = [&](int32_t c) {
-                const size_t group = size_t(g);
-                the_coating_line->display_spectrum_by_name(spectra_settings.spectra_vn[group][size_t(c)],
-                                                           spectra_settings.spectra_name[group][size_t(c)],
-                                                           spectra_settings.spectra_display_mode[group][size_t(c)],
-                                                           canvas);
-            };
-            if (show_spectra_mode == 1 && n >= 1) {
-                const tile_grid tiles = spectra_tiles(n);
-                for (int32_t t = 0; t < n; ++t) {
-                    pixel_area_scope::set(tiles.left(t), tiles.top(t), tiles.tile_width, tiles.tile_height);
-                    draw_channel(t);
-                }
-            } else if (show_spectra_mode == 2 && selected_spectrum >= 1 && selected_spectrum <= n) {
-                pixel_area_scope::set(0, 0, picture.width(), picture.height());
-                draw_channel(selected_spectrum - 1);
-            }
+            return;
         }
-    }
-    spectra_image->update();
+        const int32_t g = spectra_current_group;
+        const color_ref background = g >= 0 && size_t(g) < spectra_settings.spectra_bk_color.size()
+                                         ? spectra_settings.spectra_bk_color[size_t(g)]
+                                         : rgb_color(255, 255, 255);
+        canvas.select_pen({ps_solid, 0, 0, background});
+        canvas.select_brush({false, background});
+        canvas.rectangle(0, 0, width, height);
+        canvas.select_pen(stock_black_pen);
+        canvas.select_brush(hollow_brush);
+        const int32_t n = spectra_settings.channels(g);
+        const auto draw_channel = [&](int32_t c) {
+            const size_t group = size_t(g);
+            the_coating_line->display_spectrum_by_name(spectra_settings.spectra_vn[group][size_t(c)],
+                                                       spectra_settings.spectra_name[group][size_t(c)],
+                                                       spectra_settings.spectra_display_mode[group][size_t(c)], canvas);
+        };
+        if (show_spectra_mode == 1 && n >= 1) {
+            const tile_grid tiles = spectra_tiles(n);
+            for (int32_t t = 0; t < n; ++t) {
+                pixel_area_scope::set(tiles.left(t), tiles.top(t), tiles.tile_width, tiles.tile_height);
+                draw_channel(t);
+            }
+        } else if (show_spectra_mode == 2 && selected_spectrum >= 1 && selected_spectrum <= n) {
+            pixel_area_scope::set(0, 0, width, height);
+            draw_channel(selected_spectrum - 1);
+        }
+    });
 }
 
 // ---- Mouse ----

@@ -11,6 +11,7 @@
 #include "foundation/date_time_value.h"
 #include "foundation/grid_column_fit.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "foundation/sprachen.h"
 #include "foundation/user_dialogs.h"
 
@@ -55,7 +56,7 @@ QString cell_text(const QString& column, const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::Float:
     case QMetaType::Double:
-        return named("Quality_number") ? single_to_string(value.toFloat(), 10, quality_number_decimals)
+        return named("Quality_number") ? single_to_shown_string(value.toFloat(), 10, quality_number_decimals)
                                        : parameter_value_text(column, value.toFloat());
     default: return value.toString();
     }

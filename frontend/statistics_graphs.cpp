@@ -5,6 +5,7 @@
 #include "coating_line/statistics_test.h"
 #include "foundation/colours_and_text.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "frontend/value_strip.h"
 #include "objects/exchange/poi_tovra_results.h"
 
@@ -106,7 +107,7 @@ void draw_chart_background(drawing_target& canvas, int32_t band_top, int32_t ban
         const int32_t y = c.y(v);
         canvas.move_to(g.x0, y);
         canvas.line_to(g.x0 + g.w, y);
-        canvas.text_out(g.x0 - room, y - half_m, single_to_string(v, 10, c.spec->decimals));
+        canvas.text_out(g.x0 - room, y - half_m, single_to_shown_string(v, 10, c.spec->decimals));
         const float next = v + c.spec->display_tick_length;
         if (!(next > v))
             break;

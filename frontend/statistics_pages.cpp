@@ -18,6 +18,7 @@
 #include "frontend/statistics_checks_dialog.h"
 #include "frontend/statistics_table_model.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "foundation/user_dialogs.h"
 #include "foundation/wait_cursor.h"
 
@@ -70,7 +71,7 @@ QString statistics_check_cell(const statistics_test& specs, const results_table:
             colour = specs.good(f.name, v) ? QColor(0, 128, 0) : QColor(255, 0, 0);
         if (title == QLatin1String("LES ID"))
             colour = Qt::white;
-        return v != 0.0f ? single_to_string(v, 10, specs.get_decimals(f.name)) : QString();
+        return v != 0.0f ? single_to_shown_string(v, 10, specs.get_decimals(f.name)) : QString();
     }
     if (title == QLatin1String("LES ID"))
         colour = Qt::white;

@@ -4,6 +4,7 @@
 #include "coating_line/product_folders.h"
 #include "foundation/colours_and_text.h"
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 #include "foundation/plot/axis_ticks.h"
 #include "foundation/plot/page_transform.h"
 #include "foundation/rounding.h"
@@ -24,7 +25,7 @@ constexpr long double most_ticks = 10000;
 
 void label_at(drawing_target& canvas, int32_t x, int32_t y, float value, int32_t decimals)
 {
-    canvas.text_out(x, y, single_to_string(value, 6, decimals));
+    canvas.text_out(x, y, single_to_shown_string(value, 6, decimals));
 }
 
 // The arrows' unit: a fiftieth of the strip's height, at most 6 pixels, so that the arrows of a
@@ -120,7 +121,7 @@ int32_t strip_decimals(const QString& parameter)
 
 void draw_value_label(drawing_target& canvas, int32_t right, int32_t y, float value, int32_t decimals)
 {
-    const QString text = single_to_string(value, 6, decimals);
+    const QString text = single_to_shown_string(value, 6, decimals);
     canvas.text_out(right - canvas.text_extent(text).width(), y - canvas.text_extent(QStringLiteral("M")).height() / 2,
                     text);
 }
@@ -192,7 +193,7 @@ void draw_fixed_axis(drawing_target& canvas, const strip_frame& strip, const str
     const float hi = scale.target + r;
     // A label starts `d` pixels left of the axis, or further left where it would reach the symbols.
     const auto label_left = [&](int32_t d, float value) {
-        const int32_t width = canvas.text_extent(single_to_string(value, 6, decimals)).width();
+        const int32_t width = canvas.text_extent(single_to_shown_string(value, 6, decimals)).width();
         return std::min(x - d, value_label_right(strip, 0) - width);
     };
     // A warning value's label where it does not stand on the label of the target or of a range end

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineF>
 #include <QLogValueAxis>
 #include <QMenuBar>
 #include <QPushButton>
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #ifndef TOVRA_TEST_SUPPORT_DIRECTORY
 #error "TOVRA_TEST_SUPPORT_DIRECTORY names the folder of the allowance files"
@@ -69,6 +71,13 @@ constexpr int edit_text_margin = 2;
 // Significant digits a displayed measured value never needs: a number with as many is a double
 // written out whole.
 constexpr int most_carried_digits = 14;
+
+// A number that rounds to zero written with a minus sign ("-0", "-0.00"), alone or inside a text.
+bool negative_zero(const QString& text)
+{
+    static const QRegularExpression minus_zero(QStringLiteral("(?<![\\w.])-0(?:\\.0+)?(?![\\d.])"));
+    return minus_zero.match(text).hasMatch();
+}
 
 QString quoted(const QString& text)
 {
@@ -359,6 +368,7 @@ private:
         const auto* tree = qobject_cast<const QTreeView*>(&view);
         QSet<int> reported_columns;
         QSet<int> raw_columns;
+        QSet<int> minus_zero_columns;
         const QRect viewport = view.viewport()->rect();
         int rows = 0;
         for (QModelIndex first = view.indexAt(QPoint(1, 1)).siblingAtColumn(0); first.isValid() && rows < most_rows;
@@ -387,6 +397,10 @@ private:
                     raw_columns.insert(column);
                     add(view, where, QStringLiteral("raw number"),
                         quoted(text) + QStringLiteral(" carries more digits than a measured value has"));
+                }
+                if (!minus_zero_columns.contains(column) && negative_zero(text)) {
+                    minus_zero_columns.insert(column);
+                    add(view, where, QStringLiteral("negative zero"), quoted(text) + QStringLiteral(" reads as below zero"));
                 }
             }
         }
@@ -580,24 +594,140 @@ QString pixels(const QRectF& r)
         .arg(std::lround(r.height()));
 }
 
-// A text of a painted picture: where it lies and the height of its letters' cell (across its
-// reading direction, which for a turned text is the width of its bounds).
+// A text of a painted picture: where it lies, the height of its letters' cell (across its reading
+// direction, which for a turned text is the width of its bounds), the core its letters cover and
+// its place in the drawing.
 struct painted_text : placed_text {
     double height = 0;
+    // The bounds without the blanks at either end, a pixel less at each end along the text and a
+    // quarter of the cell less on each side across it: a line into this crosses the letters.
+    QRectF core;
+    size_t order = 0;
 };
+
+// The core of a text whose bounds are known: blanks at its ends measured in its font.
+QRectF letters_core(const recorded_primitive& entry, const QRectF& bounds)
+{
+    const QString& text = entry.text;
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    qsizetype end = text.size();
+    while (end > first && text[end - 1].isSpace())
+        --end;
+    const double lead = first > 0 ? text_size(entry.font, text.left(first)).width() + 1 : 1;
+    const double trail = end < text.size() ? text_size(entry.font, text.mid(end)).width() + 1 : 1;
+    const double across = (entry.font.escapement % 1800 + 1800) % 1800 == 900 ? bounds.width() / 4 : bounds.height() / 4;
+    switch ((entry.font.escapement % 3600 + 3600) % 3600) {
+    case 900: return bounds.adjusted(across, trail, -across, -lead);  // reading upwards: its start at the bottom
+    case 2700: return bounds.adjusted(across, lead, -across, -trail);
+    default: return bounds.adjusted(lead, across, -trail, -across);
+    }
+}
 
 // The non-blank texts of a painted picture, turned ones included.
 std::vector<painted_text> painted_texts(const recording_drawing_target& drawing)
 {
     std::vector<painted_text> found;
-    for (const recorded_primitive& entry : drawing.entries(recorded_primitive::kind::text)) {
+    for (size_t i = 0; i < drawing.log.size(); ++i) {
+        const recorded_primitive& entry = drawing.log[i];
         QRectF bounds;
-        if (entry.text.trimmed().isEmpty() || !text_bounds(entry, bounds))
+        if (entry.what != recorded_primitive::kind::text || entry.text.trimmed().isEmpty() || !text_bounds(entry, bounds))
             continue;
         const bool turned = (entry.font.escapement % 1800 + 1800) % 1800 == 900;
-        found.push_back({{entry.text.trimmed(), bounds}, turned ? bounds.width() : bounds.height()});
+        found.push_back(
+            {{entry.text.trimmed(), bounds}, turned ? bounds.width() : bounds.height(), letters_core(entry, bounds), i});
     }
     return found;
+}
+
+// Whether the segment from a to b runs into the rectangle.
+bool segment_into(QPointF a, QPointF b, const QRectF& r)
+{
+    if (r.isEmpty())
+        return false;
+    if (r.contains(a) || r.contains(b))
+        return true;
+    const QLineF segment(a, b);
+    const QLineF edges[] = {{r.topLeft(), r.topRight()},
+                            {r.topRight(), r.bottomRight()},
+                            {r.bottomRight(), r.bottomLeft()},
+                            {r.bottomLeft(), r.topLeft()}};
+    return std::any_of(std::begin(edges), std::end(edges),
+                       [&](const QLineF& edge) { return segment.intersects(edge, nullptr) == QLineF::BoundedIntersection; });
+}
+
+// The lightness contrast a text needs against what it stands on, on the scale of the perceptual
+// contrast model for screen text (about 106 for black on white, 0 for equal colours; sign dropped):
+// below it, as for black on a mid grey, a text of the pages' sizes reads only with effort.
+constexpr double least_lightness_contrast = 45.0;
+
+// The screen luminance of a colour, dark colours lifted towards the flare a screen shows.
+double screen_luminance(color_ref colour)
+{
+    const auto channel = [](uint32_t value) { return std::pow(value / 255.0, 2.4); };
+    const double y =
+        0.2126729 * channel(colour & 0xFF) + 0.7151522 * channel(colour >> 8 & 0xFF) + 0.0721750 * channel(colour >> 16 & 0xFF);
+    return y < 0.022 ? y + std::pow(0.022 - y, 1.414) : y;
+}
+
+double lightness_contrast(color_ref text, color_ref ground)
+{
+    const double t = screen_luminance(text);
+    const double g = screen_luminance(ground);
+    // Dark letters on a light ground and light letters on a dark one weigh differently.
+    const double s = g > t ? (std::pow(g, 0.56) - std::pow(t, 0.57)) * 1.14 : (std::pow(g, 0.65) - std::pow(t, 0.62)) * 1.14;
+    if (std::abs(s) < 0.1)
+        return 0;
+    return (std::abs(s) - 0.027) * 100;
+}
+
+// What a text stands on: the colour (none where a picture was drawn there) and the first entry of
+// the drawing not hidden under it.
+struct text_ground {
+    std::optional<color_ref> colour;
+    size_t shown_from = 0;
+};
+
+// Its own opaque ground, else the last filled rectangle or picture drawn before it under the middle
+// of its letters, else the white of a cleared picture.
+text_ground ground_of(const recording_drawing_target& drawing, const painted_text& text)
+{
+    using kind = recorded_primitive::kind;
+    const recorded_primitive& entry = drawing.log[text.order];
+    if (!entry.background_transparent)
+        return {entry.background_color, text.order};
+    const QPointF middle = text.core.center();
+    for (size_t i = text.order; i-- > 0;) {
+        const recorded_primitive& under = drawing.log[i];
+        const QRectF box = QRectF(under.points.boundingRect()).adjusted(0, 0, 1, 1);
+        if (!box.contains(middle))
+            continue;
+        if (under.what == kind::picture)
+            return {std::nullopt, i};
+        if (under.what == kind::rectangle && !under.brush.hollow)
+            return {under.brush.color, i};
+    }
+    return {rgb_color(255, 255, 255), 0};
+}
+
+// The first line or curve segment of the drawing from shown_from on (those before lie under the
+// text's ground) that runs through the letters of the text, as "x1,y1 x2,y2"; empty when none does.
+QString line_through(const recording_drawing_target& drawing, const painted_text& text, size_t shown_from)
+{
+    using kind = recorded_primitive::kind;
+    for (size_t i = shown_from; i < drawing.log.size(); ++i) {
+        const recorded_primitive& entry = drawing.log[i];
+        if ((entry.what != kind::line && entry.what != kind::polyline) || entry.pen.style == ps_null)
+            continue;
+        for (qsizetype k = 1; k < entry.points.size(); ++k) {
+            const QPoint a = entry.points[k - 1];
+            const QPoint b = entry.points[k];
+            if (segment_into(a, b, text.core))
+                return QStringLiteral("%1,%2 %3,%4").arg(a.x()).arg(a.y()).arg(b.x()).arg(b.y());
+        }
+    }
+    return {};
 }
 
 // The symbols and marks a text can be hidden under: arrows and other polygons, pictures, ellipses
@@ -678,6 +808,8 @@ std::vector<layout_finding> check_painted(const recording_drawing_target& drawin
         if (text.height < least_text_height)
             add(quoted(text.text), QStringLiteral("text too small"),
                 QStringLiteral("%1 px high").arg(text.height, 0, 'f', 1));
+        if (negative_zero(text.text))
+            add(quoted(text.text), QStringLiteral("negative zero"), QStringLiteral("a value rounded to zero with a minus sign"));
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j) {
@@ -698,6 +830,19 @@ std::vector<layout_finding> check_painted(const recording_drawing_target& drawin
                 add(quoted(text.text), QStringLiteral("symbol on text"),
                     pixels(symbol) + QStringLiteral(" over ") + pixels(text.bounds));
         }
+    for (const painted_text& text : texts) {
+        const text_ground ground = ground_of(drawing, text);
+        const color_ref colour = drawing.log[text.order].text_color;
+        if (ground.colour && lightness_contrast(colour, *ground.colour) < least_lightness_contrast)
+            add(quoted(text.text), QStringLiteral("text without contrast"),
+                QStringLiteral("colour %1 on %2: contrast %3 at ")
+                        .arg(to_qcolor(colour).name(), to_qcolor(*ground.colour).name())
+                        .arg(lightness_contrast(colour, *ground.colour), 0, 'f', 0) +
+                    pixels(text.bounds));
+        if (const QString line = line_through(drawing, text, ground.shown_from); !line.isEmpty())
+            add(quoted(text.text), QStringLiteral("line through text"),
+                QStringLiteral("line ") + line + QStringLiteral(" through ") + pixels(text.bounds));
+    }
     for (const auto& [area, sliver] : squeezed_data(drawing))
         found.push_back({window, path + QStringLiteral(" plot area ") + pixels(area), QStringLiteral("data squeezed"),
                          QStringLiteral("its marks lie within %1 of its %2 px").arg(pixels(sliver)).arg(area.width())});

@@ -2,7 +2,8 @@
 
 // What a user cannot read in a shown window at the size it has: the buttons, labels, tabs, header
 // sections, item-view cells and edit boxes whose text does not fit, the item-view cells that write
-// a number with every digit of its double, the visible sibling controls
+// a number with every digit of its double or a value rounded to zero with a minus sign ("-0.00"),
+// the visible sibling controls
 // that lie on each other, a menu bar folded into its extension, the graphs drawn with every point
 // outside their axes, and a window too large for a 1280 x 800 screen (one that cannot shrink to it,
 // or a dialog that opens larger). Findings are matched against an allowance file of tab-separated lines
@@ -27,9 +28,10 @@ struct layout_finding {
     QString window;  // the window's class, with its title for Qt's own classes; "(any window)" for graphs
     QString path;    // the control's place below the window (object names, else classes)
     QString kind;    // "cut text", "cut tab", "cut header", "elided cell", "cut edit", "overlap",
-                     // "folded menu bar", "plot outside", "larger than screen", "raw number"; in painted
-                     // pictures "text outside", "texts together", "symbol on text", "text too small",
-                     // "data squeezed"
+                     // "folded menu bar", "plot outside", "larger than screen", "raw number", "negative
+                     // zero"; in painted pictures "text outside", "texts together", "symbol on text",
+                     // "line through text", "text without contrast", "text too small", "data squeezed",
+                     // "negative zero"
     QString detail;  // the text and the room it has
 
     QString line() const;
@@ -47,7 +49,10 @@ QStringList layout_faults_at(QWidget& window, QSize size);
 // What a user cannot read in a picture the program painted, recorded while it painted: texts
 // outside the picture ("text outside"), texts on or against each other, tick labels run together
 // among them ("texts together"), arrows, pictures and narrow marks over a text ("symbol on text"),
-// texts less than 7 px high ("text too small") and plot areas (filled rectangles holding no other)
+// lines and curves through a text's letters that its ground does not hide ("line through text"),
+// texts whose colour stands out too little from the colour under them ("text without contrast"),
+// texts less than 7 px high ("text too small"), values rounded to zero with a minus sign
+// ("negative zero") and plot areas (filled rectangles holding no other)
 // whose marks of data, three or more, lie within a tenth of their width ("data squeezed"). Findings are named by
 // the window and the picture's path, with the texts or the plot area concerned.
 std::vector<layout_finding> check_painted(const recording_drawing_target& drawing, QSize picture, const QString& window,

@@ -163,7 +163,8 @@ TEST(LayoutCheck, FindsAMenuBarFoldedIntoItsExtension)
 }
 
 // Edit boxes narrower than their text, windows a 1280 x 800 screen cannot hold (a window that
-// cannot shrink to it, a dialog that opens larger) and grid cells that write a double out whole.
+// cannot shrink to it, a dialog that opens larger), grid cells that write a double out whole and
+// grid cells that write a value rounded to zero with a minus sign.
 // A main window opening larger but able to shrink is sound (the desktop fits it to the screen).
 TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextWindowsLargerThanTheScreenAndRawNumbers)
 {
@@ -245,6 +246,26 @@ TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextWindowsLargerThanTheScreenA
          },
          {{QStringLiteral("grid column \"Rs_avg\""), QStringLiteral("raw number")},
           {QStringLiteral("grid column \"Rs_sigma\""), QStringLiteral("raw number")}}},
+        {"values rounding to zero, with a minus sign and without",
+         [] {
+             auto window = std::make_unique<QWidget>();
+             window->resize(500, 200);
+             auto* table = placed<QTableWidget>(*window, "grid", {10, 10, 480, 150});
+             const char* const columns[][3] = {{"Rs_deviation", "     -0.00", "0.00"},
+                                               {"Offset", "0", "      -0"},
+                                               {"Tilt", "-0.05", "-0.5E-0003"}};
+             table->setColumnCount(3);
+             table->setRowCount(2);
+             for (int c = 0; c < 3; ++c) {
+                 table->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromLatin1(columns[c][0])));
+                 table->setColumnWidth(c, 140);
+                 for (int r = 0; r < 2; ++r)
+                     table->setItem(r, c, new QTableWidgetItem(QString::fromLatin1(columns[c][r + 1])));
+             }
+             return window;
+         },
+         {{QStringLiteral("grid column \"Rs_deviation\""), QStringLiteral("negative zero")},
+          {QStringLiteral("grid column \"Offset\""), QStringLiteral("negative zero")}}},
     };
     for (const window_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,13 +401,30 @@ TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictu
              arrow(c, 20, 45);
          },
          {QStringLiteral("symbol on text")}},
-        {"a text on its plot area, a bar beside it",
+        {"a text on its light plot area, a bar beside it",
          [](drawing_target& c) {
-             c.select_brush({false, 0x787878});
+             c.select_brush({false, 0xe6e6e6});
              c.rectangle(50, 50, 350, 250);
              c.select_brush({false, 0x00ff00});
              c.rectangle(300, 100, 306, 240);
              c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+         },
+         {}},
+        {"a black text on a mid grey plot area",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+         },
+         {QStringLiteral("text without contrast")}},
+        {"a white text on it, a red one on white",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.set_text_color(0xffffff);
+             c.text_out(60, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+             c.set_text_color(0x0000ff);
+             c.text_out(60, 270, QStringLiteral("12.00"));
          },
          {}},
         {"a bar through a text",
@@ -414,6 +452,58 @@ TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictu
                  c.rectangle(x, 120, x + 4, 150);
          },
          {QStringLiteral("data squeezed")}},
+        {"a statistics text with a value rounded to zero",
+         [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("AVG:  0.00   SIGMA: -0.05")); },
+         {}},
+        {"a statistics text with a value rounded to zero and its minus sign",
+         [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("AVG: -0.00   SIGMA:  0.05")); },
+         {QStringLiteral("negative zero")}},
+        {"a tick line ending beside its label, a pane line along a label's first letter",
+         [](drawing_target& c) {
+             c.text_out(10, 100, QStringLiteral("  12.50"));
+             const int right = 10 + c.text_extent(QStringLiteral("  12.50")).width();
+             const int middle = 100 + c.text_extent(QStringLiteral("0")).height() / 2;
+             c.move_to(right + 2, middle);
+             c.line_to(390, middle);
+             c.text_out(200, 20, QStringLiteral("17"));
+             c.move_to(200, 10);
+             c.line_to(200, 290);
+         },
+         {}},
+        {"a tick line through the label's digits",
+         [](drawing_target& c) {
+             c.text_out(10, 100, QStringLiteral("  12.50"));
+             const int middle = 100 + c.text_extent(QStringLiteral("0")).height() / 2;
+             c.move_to(10 + c.text_extent(QStringLiteral("  12")).width(), middle);
+             c.line_to(390, middle);
+         },
+         {QStringLiteral("line through text")}},
+        {"a time tick line through a caption reading upwards",
+         [](drawing_target& c) {
+             rotated_textout(c, QStringLiteral("Ag_thickness"), 100, 150, 90);
+             const QRectF across = QRectF(95, 60, 30, 120);
+             for (int x = int(across.left()); x < across.right(); x += 4) {
+                 c.move_to(x, 0);
+                 c.line_to(x, 300);
+             }
+         },
+         {QStringLiteral("line through text")}},
+        {"a curve under a statistics text on its own white ground, on a grey plot area",
+         [](drawing_target& c) {
+             c.select_brush({false, 0x787878});
+             c.rectangle(50, 50, 350, 250);
+             c.polyline(QPolygon({QPoint(50, 140), QPoint(150, 62), QPoint(250, 140)}));
+             c.set_background_color(0xffffff);
+             c.set_background_transparent(false);
+             c.text_out(100, 60, QStringLiteral("AVG:  5.00   SIGMA:  0.10"));
+         },
+         {}},
+        {"a curve through a pane number",
+         [](drawing_target& c) {
+             c.text_out(100, 100, QStringLiteral("12"));
+             c.polyline(QPolygon({QPoint(50, 140), QPoint(100, 108), QPoint(150, 60)}));
+         },
+         {QStringLiteral("line through text")}},
         {"a one-digit label, narrower than high",
          [](drawing_target& c) { c.text_out(10, 100, QStringLiteral("3")); },
          {}},

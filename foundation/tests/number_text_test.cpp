@@ -1,4 +1,5 @@
 #include "foundation/number_text.h"
+#include "foundation/shown_number.h"
 
 #include <QLocale>
 
@@ -121,6 +122,27 @@ TEST(NumberTextSingleToString, FormsAndRoundingOfTheMainFormatter)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " width " << c.width << " decimals " << c.decimals);
         EXPECT_EQ(single_to_string(c.x, static_cast<uint8_t>(c.width), c.decimals), QString::fromLatin1(c.expected));
+    }
+}
+
+// A value shown to the user that rounds to zero reads without a minus sign at any number of
+// decimals, in the width asked for; other values and the special values read as single_to_string
+// gives them.
+TEST(NumberTextSingleToString, ShownValuesThatRoundToZeroHaveNoMinusSign)
+{
+    const struct {
+        float x;
+        int width;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {-0.001f, 8, 2, "    0.00"},      {-0.4f, 10, 0, "         0"}, {-0.0f, 0, 3, "0.000"},
+        {-0.04f, 6, 1, "0.0"},            {-0.006f, 0, 2, "-0.01"},     {-2.5e-5f, 10, -1, "-2.5E-0005"},
+        {-infinity, 0, 2, "-Inf"},        {-10.0f, 0, 0, "-10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " width " << c.width << " decimals " << c.decimals);
+        EXPECT_EQ(single_to_shown_string(c.x, static_cast<uint8_t>(c.width), c.decimals), QString::fromLatin1(c.expected));
     }
 }
 

@@ -230,12 +230,13 @@ TEST(history_tab, time_ticks_and_strip_geometry)
         EXPECT_EQ(f.settings.results_history_h, c.h);
     }
 
-    // One hour at 10:00:30: ticks 10 minutes apart from 10:00 back, six in the window; the tick at
-    // midnight of a daily window shows the date only.
+    // One hour at 10:00:30: ticks 10 minutes apart from 10:00 back, six in the window, their lines
+    // from under the strip (12 + 570 + 1) to the bottom; the tick at midnight of a daily window shows
+    // the date only.
     f.one_group({{"VN1", "Rs"}});
     std::vector<int32_t> xs;
     for (const recorded_primitive& line : f.draw(1000, 600, 0, now + minute / 2).entries(recorded_primitive::kind::line))
-        if (line.points[0].y() == 0 && line.points[1].y() == 600)
+        if (line.points[0].y() == 583 && line.points[1].y() == 600)
             xs.push_back(line.points[0].x());
     EXPECT_EQ(xs, (std::vector<int32_t>{107, 249, 390, 532, 674, 815}));
     f.settings.results_history_time_interval_days = 8.0f;

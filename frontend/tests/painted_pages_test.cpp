@@ -197,6 +197,7 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
     painted_pictures painted;
     const std::map<QString, line_image*> images = {{"History", w.Image1},
                                                    {"Profiles", w.profile_image},
+                                                   {"Spectra", w.spectra_image},
                                                    {"Statistics graphs", w.statistics_graphs_image},
                                                    {"Operator 1", w.op_image1}};
     using painted_pages_by_size = std::map<std::pair<QString, int>, painted_page>;
@@ -246,7 +247,7 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
         EXPECT_GT(size.height(), small.height() / 3)
             << qPrintable(image->objectName()) << " painted at " << size.width() << " x " << size.height();
 
-    const QStringList all = {"History", "Profiles", "Statistics graphs", "Operator 1"};
+    const QStringList all = {"History", "Profiles", "Spectra", "Statistics graphs", "Operator 1"};
     const finding_row rows[] = {
         {"Profiles: zoom arrows over the value labels",
          {"Profiles"},
@@ -288,6 +289,23 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
          {"Operator 1"},
          {large, small},
          history_marks_on_their_strips},
+        {"Every page: a value that rounds to zero written \"-0.00\"",
+         all,
+         {large, small},
+         findings(QStringLiteral("negative zero"), QString())},
+        {"History: tick lines drawn through the axis labels",
+         {"History"},
+         {large, small},
+         findings(QStringLiteral("line through text"), QString())},
+        {"Spectra: the pane numbers black on the dark boxes, on the tick labels or on each other, curves through "
+         "them",
+         {"Spectra"},
+         {large, small},
+         findings(QStringLiteral("(text without contrast|texts together|line through text)"), QString())},
+        {"Statistics: the statistics text drawn on the plot's grey without contrast",
+         {"Profiles", "Operator 1"},
+         {large, small},
+         findings(QStringLiteral("text without contrast"), QStringLiteral("AVG"))},
         {"Every page: texts lower than 7 px",
          all,
          {large, small},
@@ -321,6 +339,10 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
     const finding_row fresh_rows[] = {
         // Three quarters of the strips' width, which is 85 % of the picture's.
         {"History: a fresh run's points in the first part of the axis", {"History"}, {large, small}, data_over(0.64)},
+        {"History: the time tick lines through the pane labels between the strips",
+         {"History"},
+         {large, small},
+         findings(QStringLiteral("line through text"), QString())},
         {"Operator pages: a fresh run's history plots empty or a sliver",
          {"Operator 1"},
          {large, small},
@@ -331,6 +353,26 @@ TEST_F(painted_pages, show_their_texts_whole_and_apart_and_their_data_spread)
          [](const painted_page& page) { return painted_faults(*page.drawing, page.size); }},
     };
     check_rows(fresh_rows, fresh, "a fresh run");
+
+    // The run's values on their targets: a change of 0 % on the operator page, statistics of 0.
+    auto& names = w.store.poi_results.parameter_name;
+    for (auto& record : results)
+        for (int k = 0; k < record->no_parameters() && k < int(names.size()); ++k)
+            record->parameter_value[size_t(k)] = w.the_coating_line->parameter_value_target_by_name(names[size_t(k)]);
+    painted_pages_by_size on_target;
+    paint_every_page(on_target);
+    ASSERT_FALSE(HasFatalFailure());
+    const finding_row on_target_rows[] = {
+        {"Operator pages: a change that rounds to 0 % written \"-0\"",
+         {"Operator 1"},
+         {large, small},
+         findings(QStringLiteral("negative zero"), QString())},
+        {"Every page: what the layout check finds on the pages of values on their targets",
+         all,
+         {large, small},
+         [](const painted_page& page) { return painted_faults(*page.drawing, page.size); }},
+    };
+    check_rows(on_target_rows, on_target, "values on their targets");
 }
 
 }  // namespace
