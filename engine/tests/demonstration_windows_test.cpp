@@ -1,14 +1,17 @@
 // The windows of the demonstration as a user opens them from the engine window, each a row of the
-// table: the spectrum windows the Spectra menu arranges or shows keep a readable graph, arranged
-// their frames (the windows with their borders) lie apart and on the screen, the layer stack windows
-// show every entry, and the external main view keeps its axis labels apart. The entries run on
+// table: the spectrum windows the Spectra menu arranges or shows keep a readable graph (as drawn
+// again and as the recording of their painting shows it to the layout check), arranged their
+// frames (the windows with their borders) lie apart and on the screen, the layer stack windows show
+// every entry, and the external main view keeps its axis labels apart. The entries run on
 // offscreen screens of 1600 x 1000 and 1280 x 800 whose windows have frames.
 #include "engine/tests/engine_window_fixture.h"
+#include "foundation/plot/painted_picture.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "objects/tests/readable_graph.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "test_support/layout_check.h"
 #include "test_support/placed_texts.h"
 #include "test_support/recording_drawing_target.h"
 #include "views/generic_view.h"
@@ -20,6 +23,8 @@
 #include <QTableView>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,10 +34,24 @@ protected:
     void SetUp() override
     {
         engine_window_test::SetUp();
+        // The last painting of each picture, recorded as the crawls' layout check records it.
+        picture_painting = [this](const QWidget& shown_in, QSize) -> drawing_target* {
+            std::unique_ptr<recording_drawing_target>& painting = paintings[&shown_in];
+            painting = std::make_unique<recording_drawing_target>();
+            return painting.get();
+        };
         ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
         window->show();
         QApplication::processEvents();
     }
+
+    void TearDown() override
+    {
+        picture_painting = nullptr;
+        engine_window_test::TearDown();
+    }
+
+    std::map<const QWidget*, std::unique_ptr<recording_drawing_target>> paintings;
 
     std::vector<TSpectrum_simulation*> shown_spectra() const
     {
@@ -43,16 +62,24 @@ protected:
         return shown;
     }
 
-    // A graph that cannot be read in a spectrum window shown.
+    // A graph that cannot be read in a spectrum window shown, drawn again or as the window last
+    // painted it.
     QStringList spectrum_window_faults() const
     {
         QStringList faults;
         const std::vector<TSpectrum_simulation*> shown = shown_spectra();
         if (shown.empty())
             faults << QStringLiteral("no spectrum window shown");
-        for (TSpectrum_simulation* s : shown)
-            for (const QString& fault : unreadable_graph(*s, s->plotpara))
+        for (TSpectrum_simulation* s : shown) {
+            QStringList found = unreadable_graph(*s, s->plotpara);
+            const auto painted = paintings.find(s->drawing_image);
+            if (painted == paintings.end() || painted->second->entries(recorded_primitive::kind::text).empty())
+                found << QStringLiteral("no painting of its graph recorded");
+            else
+                found << painted_faults(*painted->second, s->drawing_image->picture.size());
+            for (const QString& fault : found)
                 faults << s->name() + QStringLiteral(": ") + fault;
+        }
         return faults;
     }
 
