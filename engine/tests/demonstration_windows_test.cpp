@@ -2,8 +2,9 @@
 // table: the spectrum windows the Spectra menu arranges or shows keep a readable graph (as drawn
 // again and as the recording of their painting shows it to the layout check), arranged their
 // frames (the windows with their borders) lie apart and on the screen, the layer stack windows show
-// every entry, and the external main view keeps its axis labels apart. The entries run on
-// offscreen screens of 1600 x 1000 and 1280 x 800 whose windows have frames.
+// every entry, and the external main view keeps its axis labels apart; more spectrum windows than
+// the screen holds apart stay readable and on it. The entries run on offscreen screens of
+// 1600 x 1000 and 1280 x 800 whose windows have frames.
 #include "engine/tests/engine_window_fixture.h"
 #include "foundation/plot/painted_picture.h"
 #include "layers/layer_controller.h"
@@ -83,8 +84,8 @@ protected:
         return faults;
     }
 
-    // Shown spectrum and layer stack windows whose frames lie on each other or leave the screen.
-    QStringList frame_faults() const
+    // The shown spectrum and layer stack windows.
+    std::vector<QWidget*> shown_object_windows() const
     {
         std::vector<QWidget*> shown;
         for (TSpectrum_simulation* s : shown_spectra())
@@ -92,19 +93,32 @@ protected:
         for (int32_t i = 0; i < window->stacks->count(); ++i)
             if (window->stacks->stack(i)->isVisible())
                 shown.push_back(window->stacks->stack(i));
+        return shown;
+    }
+
+    // Shown spectrum and layer stack windows whose frames leave the screen.
+    QStringList off_screen_faults() const
+    {
         const QRect screen = window->screen()->geometry();
         QStringList faults;
-        for (size_t i = 0; i < shown.size(); ++i) {
-            const QRect frame = shown[i]->frameGeometry();
-            if (!screen.contains(frame))
-                faults << shown[i]->windowTitle() + QStringLiteral(" leaves the screen");
+        for (QWidget* shown : shown_object_windows())
+            if (!screen.contains(shown->frameGeometry()))
+                faults << shown->windowTitle() + QStringLiteral(" leaves the screen");
+        return faults;
+    }
+
+    // Shown spectrum and layer stack windows whose frames lie on each other or leave the screen.
+    QStringList frame_faults() const
+    {
+        const std::vector<QWidget*> shown = shown_object_windows();
+        QStringList faults = off_screen_faults();
+        for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j)
-                if (const QRect both = frame & shown[j]->frameGeometry(); !both.isEmpty())
+                if (const QRect both = shown[i]->frameGeometry() & shown[j]->frameGeometry(); !both.isEmpty())
                     faults << QStringLiteral("%1 lies on %2 (%3 x %4 px)")
                                   .arg(shown[i]->windowTitle(), shown[j]->windowTitle())
                                   .arg(both.width())
                                   .arg(both.height());
-        }
         return faults;
     }
 
@@ -167,6 +181,32 @@ TEST_F(demonstration_windows_test, each_window_shows_what_it_names)
             QApplication::processEvents();
         }
         EXPECT_EQ(row.faults().join(u'\n').toStdString(), "") << row.finding;
+        hide_object_windows();
+    }
+}
+
+// Arranged, more spectrum windows than a row holds at their least width take more rows; rows the
+// screen cannot hold apart overlap. Each window keeps its readable graph, passes the layout check and
+// stays on the screen.
+TEST_F(demonstration_windows_test, more_arranged_spectrum_windows_stay_readable_on_the_screen)
+{
+    QAction* arrange = menu_bar_item(
+        *window, {QStringLiteral("Actions"), QStringLiteral("Spectra"), QStringLiteral("Arrange spectra windows and layer stacks")});
+    ASSERT_NE(arrange, nullptr);
+    for (const int32_t windows : {3, 4, 6}) {
+        while (window->the_spectra->count() < windows) {
+            window->the_spectra->grid_row = 1;
+            window->the_spectra->duplicate_item();
+        }
+        ASSERT_EQ(window->the_spectra->count(), windows);
+        arrange->trigger();
+        QApplication::processEvents();
+        QStringList faults = spectrum_window_faults() + off_screen_faults();
+        for (TSpectrum_simulation* s : shown_spectra())
+            for (const QString& fault : layout_faults(*s))
+                faults << s->name() + QStringLiteral(": ") + fault;
+        EXPECT_EQ(shown_spectra().size(), size_t(windows));
+        EXPECT_EQ(faults.join(u'\n').toStdString(), "") << windows << " spectrum windows";
         hide_object_windows();
     }
 }
