@@ -1,10 +1,11 @@
 // The windows of the demonstration as a user opens them from the engine window, each a row of the
 // table: the spectrum windows the Spectra menu arranges or shows keep a readable graph (as drawn
 // again and as the recording of their painting shows it to the layout check), arranged their
-// frames (the windows with their borders) lie apart and on the screen, the layer stack windows show
-// every entry, and the external main view keeps its axis labels apart; more spectrum windows than
-// the screen holds apart stay readable and on it. The entries run on offscreen screens of
-// 1600 x 1000 and 1280 x 800 whose windows have frames.
+// frames (the windows with their borders) lie apart and on the screen, the layer stack windows,
+// arranged or opened from their list, show every entry and, as far as the screen has room, every
+// column, and the external main view keeps its axis labels apart; more spectrum windows than the
+// screen holds apart stay readable and on it. The entries run on offscreen screens of 1600 x 1000
+// and 1280 x 800 whose windows have frames.
 #include "engine/tests/engine_window_fixture.h"
 #include "foundation/plot/painted_picture.h"
 #include "layers/layer_controller.h"
@@ -122,7 +123,7 @@ protected:
         return faults;
     }
 
-    // A layer stack window shown whose grid hides entries.
+    // A layer stack window shown whose grid hides entries or columns.
     QStringList stack_window_faults() const
     {
         QStringList faults;
@@ -134,6 +135,14 @@ protected:
             const int needed = stack.grid->verticalHeader()->length();
             if (shown < needed)
                 faults << QStringLiteral("%1 shows %2 of the %3 pixels of its entries").arg(stack.name()).arg(shown).arg(needed);
+            // Sideways, as far as the screen has room.
+            const int shown_across = stack.grid->viewport()->width();
+            const int needed_across = stack.grid->horizontalHeader()->length();
+            if (shown_across < needed_across && stack.frameGeometry().width() < stack.screen()->availableGeometry().width())
+                faults << QStringLiteral("%1 shows %2 of the %3 pixels of its columns")
+                              .arg(stack.name())
+                              .arg(shown_across)
+                              .arg(needed_across);
         }
         return faults;
     }
@@ -171,6 +180,13 @@ TEST_F(demonstration_windows_test, each_window_shows_what_it_names)
         {"shown spectrum windows",
          {QStringLiteral("Actions"), QStringLiteral("Spectra"), QStringLiteral("Show spectra windows")},
          [this] { return spectrum_window_faults(); }},
+        {"the layer stack window opened from its list", {},
+         [this] {
+             window->stacks->grid_row = 1;
+             window->stacks->edit_item();
+             QApplication::processEvents();
+             return stack_window_faults();
+         }},
         {"the external main view at 640 x 480", {}, [this] { return external_view_faults(); }},
     };
     for (const auto& row : rows) {
