@@ -71,6 +71,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -733,9 +734,29 @@ void TKELDO_98_main::arrange_spectra_windows_and_layer_stacks()
         }
         const int32_t lift =
             std::clamp(band_top - (screen.y() + screen.height()), 0, std::max(0, below_main - screen.y()));
+        int32_t first_top = std::numeric_limits<int32_t>::max();
+        int32_t lowest = std::numeric_limits<int32_t>::min();
+        for (band& b : bands)
+            for (placed_window& placed : b.windows) {
+                placed.frame.translate(0, -lift);
+                first_top = std::min(first_top, placed.frame.top());
+                lowest = std::max(lowest, placed.frame.bottom() + 1);
+            }
+        // Rows the whole screen cannot hold apart overlap, each window keeping its least frame: their
+        // tops close up evenly until the lowest frame ends at the screen's bottom.
+        const int32_t screen_bottom = screen.y() + screen.height();
+        if (lowest <= screen_bottom)
+            return;
+        double closing = 1.0;
         for (band& b : bands)
             for (placed_window& placed : b.windows)
-                placed.frame.translate(0, -lift);
+                if (placed.frame.top() > first_top)
+                    closing = std::min(closing, double(screen_bottom - placed.frame.height() - first_top) /
+                                                    double(placed.frame.top() - first_top));
+        closing = std::max(closing, 0.0);
+        for (band& b : bands)
+            for (placed_window& placed : b.windows)
+                placed.frame.moveTop(first_top + int32_t(std::floor(double(placed.frame.top() - first_top) * closing)));
     };
     // Shown again at its place, a window opens as it does at its first showing, and may take more
     // room than its least size said (an object window widens to its menu bar, a layer stack grows to

@@ -436,7 +436,8 @@ private:
                                                 const QString& comment);
     // Room beside the tool bar's outer groups that keeps the kind selection in the bar's middle.
     void centre_kind_selection();
-    // A window of its own grows, as far as its screen has room, until its grid shows every entry.
+    // A window of its own grows, as far as its screen has room, until its grid shows every entry
+    // and every column.
     void grow_to_show_every_entry();
     QSpacerItem* left_balance_ = nullptr;
     QSpacerItem* right_balance_ = nullptr;

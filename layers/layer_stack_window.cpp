@@ -309,21 +309,23 @@ void Tlayer_controller::grow_to_show_every_entry()
         return;
     layout()->activate();
     const QHeaderView* header = grid->horizontalHeader();
-    const int needed = grid->verticalHeader()->length() + (header->isHidden() ? 0 : header->height()) +
-                       2 * grid->frameWidth() +
+    const QHeaderView* rows = grid->verticalHeader();
+    const int needed = rows->length() + (header->isHidden() ? 0 : header->height()) + 2 * grid->frameWidth() +
                        (grid->horizontalScrollBar()->isVisible() ? grid->horizontalScrollBar()->height() : 0);
-    const int missing = needed - grid->height();
-    if (missing <= 0)
-        return;
+    const int needed_across = header->length() + (rows->isHidden() ? 0 : rows->width()) + 2 * grid->frameWidth() +
+                              (grid->verticalScrollBar()->isVisible() ? grid->verticalScrollBar()->width() : 0);
     const QRect room = shown_on->availableGeometry();
-    const int frame = frameGeometry().height() - height();
-    const int grown = std::min(height() + missing, room.height() - frame);
-    if (grown <= height())
+    const QSize frame = frameGeometry().size() - size();
+    // The side trees take a quarter of the width each: the grid gets half of what the window widens.
+    const int grown_width = std::min(width() + 2 * std::max(needed_across - grid->width(), 0), room.width() - frame.width());
+    const int grown_height = std::min(height() + std::max(needed - grid->height(), 0), room.height() - frame.height());
+    if (grown_width <= width() && grown_height <= height())
         return;
-    resize(width(), grown);
-    // Grown beyond the screen's bottom, the window moves up into it.
-    if (frameGeometry().bottom() > room.bottom())
-        move(x(), std::max(room.top(), room.bottom() - frameGeometry().height() + 1));
+    resize(std::max(width(), grown_width), std::max(height(), grown_height));
+    // Grown beyond the screen's right or bottom edge, the window moves into it.
+    const QRect placed = frameGeometry();
+    move(placed.right() > room.right() ? std::max(room.left(), room.right() - placed.width() + 1) : x(),
+         placed.bottom() > room.bottom() ? std::max(room.top(), room.bottom() - placed.height() + 1) : y());
 }
 
 void Tlayer_controller::centre_kind_selection()

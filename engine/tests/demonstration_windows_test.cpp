@@ -1,14 +1,19 @@
 // The windows of the demonstration as a user opens them from the engine window, each a row of the
-// table: the spectrum windows the Spectra menu arranges or shows keep a readable graph, arranged
-// their frames (the windows with their borders) lie apart and on the screen, the layer stack windows
-// show every entry, and the external main view keeps its axis labels apart. The entries run on
-// offscreen screens of 1600 x 1000 and 1280 x 800 whose windows have frames.
+// table: the spectrum windows the Spectra menu arranges or shows keep a readable graph (as drawn
+// again and as the recording of their painting shows it to the layout check), arranged their
+// frames (the windows with their borders) lie apart and on the screen, the layer stack windows,
+// arranged or opened from their list, show every entry and, as far as the screen has room, every
+// column, and the external main view keeps its axis labels apart; more spectrum windows than the
+// screen holds apart stay readable and on it. The entries run on offscreen screens of 1600 x 1000
+// and 1280 x 800 whose windows have frames.
 #include "engine/tests/engine_window_fixture.h"
+#include "foundation/plot/painted_picture.h"
 #include "layers/layer_controller.h"
 #include "layers/layer_stack_list.h"
 #include "objects/tests/readable_graph.h"
 #include "spectra/spectra_list.h"
 #include "spectra/spectrum_simulation.h"
+#include "test_support/layout_check.h"
 #include "test_support/placed_texts.h"
 #include "test_support/recording_drawing_target.h"
 #include "views/generic_view.h"
@@ -20,6 +25,8 @@
 #include <QTableView>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,10 +36,24 @@ protected:
     void SetUp() override
     {
         engine_window_test::SetUp();
+        // The last painting of each picture, recorded as the crawls' layout check records it.
+        picture_painting = [this](const QWidget& shown_in, QSize) -> drawing_target* {
+            std::unique_ptr<recording_drawing_target>& painting = paintings[&shown_in];
+            painting = std::make_unique<recording_drawing_target>();
+            return painting.get();
+        };
         ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
         window->show();
         QApplication::processEvents();
     }
+
+    void TearDown() override
+    {
+        picture_painting = nullptr;
+        engine_window_test::TearDown();
+    }
+
+    std::map<const QWidget*, std::unique_ptr<recording_drawing_target>> paintings;
 
     std::vector<TSpectrum_simulation*> shown_spectra() const
     {
@@ -43,21 +64,29 @@ protected:
         return shown;
     }
 
-    // A graph that cannot be read in a spectrum window shown.
+    // A graph that cannot be read in a spectrum window shown, drawn again or as the window last
+    // painted it.
     QStringList spectrum_window_faults() const
     {
         QStringList faults;
         const std::vector<TSpectrum_simulation*> shown = shown_spectra();
         if (shown.empty())
             faults << QStringLiteral("no spectrum window shown");
-        for (TSpectrum_simulation* s : shown)
-            for (const QString& fault : unreadable_graph(*s, s->plotpara))
+        for (TSpectrum_simulation* s : shown) {
+            QStringList found = unreadable_graph(*s, s->plotpara);
+            const auto painted = paintings.find(s->drawing_image);
+            if (painted == paintings.end() || painted->second->entries(recorded_primitive::kind::text).empty())
+                found << QStringLiteral("no painting of its graph recorded");
+            else
+                found << painted_faults(*painted->second, s->drawing_image->picture.size());
+            for (const QString& fault : found)
                 faults << s->name() + QStringLiteral(": ") + fault;
+        }
         return faults;
     }
 
-    // Shown spectrum and layer stack windows whose frames lie on each other or leave the screen.
-    QStringList frame_faults() const
+    // The shown spectrum and layer stack windows.
+    std::vector<QWidget*> shown_object_windows() const
     {
         std::vector<QWidget*> shown;
         for (TSpectrum_simulation* s : shown_spectra())
@@ -65,23 +94,36 @@ protected:
         for (int32_t i = 0; i < window->stacks->count(); ++i)
             if (window->stacks->stack(i)->isVisible())
                 shown.push_back(window->stacks->stack(i));
+        return shown;
+    }
+
+    // Shown spectrum and layer stack windows whose frames leave the screen.
+    QStringList off_screen_faults() const
+    {
         const QRect screen = window->screen()->geometry();
         QStringList faults;
-        for (size_t i = 0; i < shown.size(); ++i) {
-            const QRect frame = shown[i]->frameGeometry();
-            if (!screen.contains(frame))
-                faults << shown[i]->windowTitle() + QStringLiteral(" leaves the screen");
+        for (QWidget* shown : shown_object_windows())
+            if (!screen.contains(shown->frameGeometry()))
+                faults << shown->windowTitle() + QStringLiteral(" leaves the screen");
+        return faults;
+    }
+
+    // Shown spectrum and layer stack windows whose frames lie on each other or leave the screen.
+    QStringList frame_faults() const
+    {
+        const std::vector<QWidget*> shown = shown_object_windows();
+        QStringList faults = off_screen_faults();
+        for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j)
-                if (const QRect both = frame & shown[j]->frameGeometry(); !both.isEmpty())
+                if (const QRect both = shown[i]->frameGeometry() & shown[j]->frameGeometry(); !both.isEmpty())
                     faults << QStringLiteral("%1 lies on %2 (%3 x %4 px)")
                                   .arg(shown[i]->windowTitle(), shown[j]->windowTitle())
                                   .arg(both.width())
                                   .arg(both.height());
-        }
         return faults;
     }
 
-    // A layer stack window shown whose grid hides entries.
+    // A layer stack window shown whose grid hides entries or columns.
     QStringList stack_window_faults() const
     {
         QStringList faults;
@@ -93,6 +135,14 @@ protected:
             const int needed = stack.grid->verticalHeader()->length();
             if (shown < needed)
                 faults << QStringLiteral("%1 shows %2 of the %3 pixels of its entries").arg(stack.name()).arg(shown).arg(needed);
+            // Sideways, as far as the screen has room.
+            const int shown_across = stack.grid->viewport()->width();
+            const int needed_across = stack.grid->horizontalHeader()->length();
+            if (shown_across < needed_across && stack.frameGeometry().width() < stack.screen()->availableGeometry().width())
+                faults << QStringLiteral("%1 shows %2 of the %3 pixels of its columns")
+                              .arg(stack.name())
+                              .arg(shown_across)
+                              .arg(needed_across);
         }
         return faults;
     }
@@ -130,6 +180,13 @@ TEST_F(demonstration_windows_test, each_window_shows_what_it_names)
         {"shown spectrum windows",
          {QStringLiteral("Actions"), QStringLiteral("Spectra"), QStringLiteral("Show spectra windows")},
          [this] { return spectrum_window_faults(); }},
+        {"the layer stack window opened from its list", {},
+         [this] {
+             window->stacks->grid_row = 1;
+             window->stacks->edit_item();
+             QApplication::processEvents();
+             return stack_window_faults();
+         }},
         {"the external main view at 640 x 480", {}, [this] { return external_view_faults(); }},
     };
     for (const auto& row : rows) {
@@ -140,6 +197,32 @@ TEST_F(demonstration_windows_test, each_window_shows_what_it_names)
             QApplication::processEvents();
         }
         EXPECT_EQ(row.faults().join(u'\n').toStdString(), "") << row.finding;
+        hide_object_windows();
+    }
+}
+
+// Arranged, more spectrum windows than a row holds at their least width take more rows; rows the
+// screen cannot hold apart overlap. Each window keeps its readable graph, passes the layout check and
+// stays on the screen.
+TEST_F(demonstration_windows_test, more_arranged_spectrum_windows_stay_readable_on_the_screen)
+{
+    QAction* arrange = menu_bar_item(
+        *window, {QStringLiteral("Actions"), QStringLiteral("Spectra"), QStringLiteral("Arrange spectra windows and layer stacks")});
+    ASSERT_NE(arrange, nullptr);
+    for (const int32_t windows : {3, 4, 6}) {
+        while (window->the_spectra->count() < windows) {
+            window->the_spectra->grid_row = 1;
+            window->the_spectra->duplicate_item();
+        }
+        ASSERT_EQ(window->the_spectra->count(), windows);
+        arrange->trigger();
+        QApplication::processEvents();
+        QStringList faults = spectrum_window_faults() + off_screen_faults();
+        for (TSpectrum_simulation* s : shown_spectra())
+            for (const QString& fault : layout_faults(*s))
+                faults << s->name() + QStringLiteral(": ") + fault;
+        EXPECT_EQ(shown_spectra().size(), size_t(windows));
+        EXPECT_EQ(faults.join(u'\n').toStdString(), "") << windows << " spectrum windows";
         hide_object_windows();
     }
 }

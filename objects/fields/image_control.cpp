@@ -1,6 +1,7 @@
 #include "objects/fields/image_control.h"
 
 #include "foundation/plot/page_transform.h"
+#include "foundation/plot/painted_picture.h"
 
 #include <QPainter>
 
@@ -23,9 +24,9 @@ void image_control::paintEvent(QPaintEvent*)
 
 namespace {
 
-QImage& prepared_picture(image_control& image, picture_start start)
+QImage& prepared_picture(image_control& image, bool adds_to_picture)
 {
-    if (start == picture_start::kept && !image.picture.isNull())
+    if (adds_to_picture)
         return image.picture;
     // A painter cannot begin on an empty picture: a control of no size gets one pixel that nothing
     // is drawn into.
@@ -41,10 +42,14 @@ picture_canvas::picture_canvas(image_control& image, picture_start start)
       draw_(&image),
       former_dc_(current_dc),
       former_measure_dc_(measure_textextent_dc),
-      target_(prepared_picture(image, start))
+      adds_to_picture_(start == picture_start::kept && !image.picture.isNull()),
+      target_(prepared_picture(image, adds_to_picture_))
 {
-    current_dc = &target_;
-    measure_textextent_dc = &target_;
+    if (picture_painting && !adds_to_picture_)
+        if (drawing_target* copy = picture_painting(image, image.picture.size()))
+            both_.emplace(target_, *copy);
+    current_dc = &target();
+    measure_textextent_dc = &target();
 }
 
 picture_canvas::~picture_canvas()
