@@ -641,6 +641,16 @@ std::vector<painted_text> painted_texts(const recording_drawing_target& drawing)
     return found;
 }
 
+// A piece in another font (a letter of the symbol font, a raised part) drawn where the text before
+// it ended continues that text: the two read as one.
+bool continues(const recording_drawing_target& drawing, const painted_text& before, const painted_text& piece)
+{
+    const logical_font& a = drawing.log[before.order].font;
+    const logical_font& b = drawing.log[piece.order].font;
+    return (a.face_name != b.face_name || a.height != b.height) &&
+           std::abs(piece.bounds.left() - before.bounds.right()) <= 1.0;
+}
+
 // Whether the segment from a to b runs into the rectangle.
 bool segment_into(QPointF a, QPointF b, const QRectF& r)
 {
@@ -813,6 +823,8 @@ std::vector<layout_finding> check_painted(const recording_drawing_target& drawin
     }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j) {
+            if (j == i + 1 && continues(drawing, texts[i], texts[j]))
+                continue;
             const QRectF both = texts[i].bounds.adjusted(-least_text_gap / 2, -least_text_gap / 2, least_text_gap / 2,
                                                          least_text_gap / 2) &
                 texts[j].bounds.adjusted(-least_text_gap / 2, -least_text_gap / 2, least_text_gap / 2,

@@ -380,6 +380,20 @@ TEST(LayoutCheck, FindsTextsOutsideTogetherUnderSymbolsAndTooSmallInPaintedPictu
              c.text_out(10 + c.text_extent(QStringLiteral("500")).width(), 100, QStringLiteral("1000"));
          },
          {QStringLiteral("texts together")}},
+        {"a caption whose unit has a letter of the symbol font",
+         [](drawing_target& c) {
+             logical_font font = c.font();
+             c.text_out(10, 100, QStringLiteral("z ["));
+             int x = 10 + c.text_extent(QStringLiteral("z [")).width();
+             font.face_name = QStringLiteral("Symbol");
+             c.select_font(font);
+             c.text_out(x, 100, QStringLiteral("m"));
+             x += c.text_extent(QStringLiteral("m")).width();
+             font.face_name = QString();
+             c.select_font(font);
+             c.text_out(x, 100, QStringLiteral("m]"));
+         },
+         {}},
         {"a caption reading upwards inside",
          [](drawing_target& c) { rotated_textout(c, QStringLiteral("Ag_thickness"), 5, 150, 90); },
          {}},
