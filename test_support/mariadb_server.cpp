@@ -17,6 +17,29 @@ namespace {
 
 const char* const server_program = "/usr/sbin/mariadbd";
 
+// Every thread of the process is held by a stop signal.
+bool all_threads_stopped(pid_t pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return false;
+    for (const QString& thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // The state follows the name, which is in parentheses and may hold any character.
+        const QByteArray line = stat.readAll();
+        const qsizetype name_end = line.lastIndexOf(')');
+        if (name_end < 0 || name_end + 2 >= line.size())
+            return false;
+        const char state = line[name_end + 2];
+        if (state != 'T' && state != 't')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 mariadb_server& mariadb_server::shared()
@@ -99,7 +122,16 @@ bool mariadb_server::start()
 
 bool mariadb_server::hang()
 {
-    return pid_ > 0 && kill(pid_, SIGSTOP) == 0;
+    if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0)
+        return false;
+    // kill returns before the server's threads have stopped: on a busy machine a thread may answer
+    // statements for a while yet.
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        if (all_threads_stopped(pid_))
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
 }
 
 bool mariadb_server::resume()

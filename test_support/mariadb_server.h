@@ -30,7 +30,8 @@ public:
     bool stop();
     bool start();
     // Holds the server's process (SIGSTOP) and lets it go on (SIGCONT): a server that hangs, taking
-    // connections and statements and answering none meanwhile. Both say whether they succeeded.
+    // connections and statements and answering none meanwhile; hang returns once every thread of the
+    // server is held. Both say whether they succeeded.
     bool hang();
     bool resume();
 
