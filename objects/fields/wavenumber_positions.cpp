@@ -28,13 +28,26 @@ void wavenumber_positions::update(std::span<const float> wavenumbers, uint64_t g
     points_ = points;
     positions_.resize(wavenumbers.size());
     between_.clear();
+    following_ = false;
     if (points < 2)
         return;
+    // The point the first wavenumber on a grid point lies on, less its index, and whether the
+    // others on grid points lie as far from theirs.
+    int64_t first = -1;
+    bool following = true;
     for (size_t i = 0; i < wavenumbers.size(); ++i) {
         positions_[i] = position_on_grid(grid, points, x_from_wavenumber_in_unit(unit, wavenumbers[i]));
-        if (!positions_[i].exact && positions_[i].fraction != 0.0f)
+        if (!positions_[i].exact && positions_[i].fraction != 0.0f) {
             between_.push_back(i);
+            continue;
+        }
+        const int64_t start = int64_t{positions_[i].index} - static_cast<int64_t>(i);
+        if (first < 0)
+            first = start;
+        following = following && start == first;
     }
+    following_ = following && first >= 0 && first + static_cast<int64_t>(wavenumbers.size()) <= points;
+    first_point_ = following_ ? static_cast<size_t>(first) : 0;
 }
 
 namespace {
@@ -115,13 +128,28 @@ void wavenumber_positions::read(std::span<const float> values, std::span<float> 
             out[i] = value(values, i);
         return;
     }
-    values_at_points(values, positions_, out);
+    if (following_)
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(first_point_), out.size(), out.begin());
+    else
+        values_at_points(values, positions_, out);
     for (const size_t i : between_)
         out[i] = value_on_grid(values, positions_[i]);
 }
 
+std::span<const float> wavenumber_positions::run_of(std::span<const float> values) const
+{
+    if (!following_ || !between_.empty() || !plain_values(values.first(static_cast<size_t>(points_))))
+        return {};
+    return values.subspan(first_point_, positions_.size());
+}
+
 std::span<const float> kept_reading::read(const wavenumber_positions& positions, std::span<const float> values)
 {
+    // A run of the values themselves needs neither a reading nor a check that they changed.
+    if (const std::span<const float> run = positions.run_of(values); !run.empty()) {
+        positions_ = nullptr;
+        return run;
+    }
     const bool same = positions_ == &positions && changes_ == positions.changes() && values.size() == seen_.size()
                       && (values.empty() || std::memcmp(values.data(), seen_.data(), values.size_bytes()) == 0);
     if (!same) {

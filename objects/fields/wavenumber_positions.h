@@ -36,6 +36,11 @@ public:
     // value(values, i) at every position into out, which is as long as the wavenumbers.
     void read(std::span<const float> values, std::span<float> out) const;
 
+    // The values at every position as they lie in values, when each position is the grid point
+    // first + i (the wavenumbers taken from the grid from some point on) and read() would copy them;
+    // empty otherwise.
+    std::span<const float> run_of(std::span<const float> values) const;
+
     // Counts the computations of the positions: the same count, the same positions.
     uint64_t changes() const { return changes_; }
 
@@ -48,6 +53,10 @@ private:
     std::vector<grid_position> positions_;
     // The wavenumbers that lie between two grid points.
     std::vector<size_t> between_;
+    // Whether every wavenumber on a grid point lies on the point first_point_ + i (wavenumbers
+    // taken from the grid, from that point on): the values then read as one run.
+    bool following_ = false;
+    size_t first_point_ = 0;
 };
 
 // Values read at the positions of one wavenumber_positions, kept while its positions stay and the
@@ -55,7 +64,8 @@ private:
 // spectra, materials no fit parameter reaches) are interpolated once.
 class kept_reading {
 public:
-    // positions.read(values) as it was kept or read anew.
+    // positions.read(values) as it was kept or read anew, or the run of values itself that it would
+    // copy (positions.run_of): valid while neither the values nor this reading change.
     std::span<const float> read(const wavenumber_positions& positions, std::span<const float> values);
 
 private:

@@ -60,7 +60,8 @@ TEST(wavenumber_positions, wavenumbers_next_to_their_own_grid_points_are_read_as
 {
     // One wavenumber for each grid point, on it, on a neighbour or between them (a spectrum on the
     // grid a material was computed on), from the first point, from the middle of the grid, and with
-    // one far from its point among them.
+    // one far from its point among them; each on its own point or between, from the first point,
+    // from the middle and running past the last point.
     const std::vector<float> own_points{0.0f, 2.0f, 1.0f, 3.25f, 5.0f, 4.0f, 6.0f, 7.0f, 7.75f, 9.0f, 11.0f, 10.0f};
     const std::vector<float> middle(own_points.begin() + 3, own_points.begin() + 9);
     const std::vector<float> one_far = [&] {
@@ -68,9 +69,13 @@ TEST(wavenumber_positions, wavenumbers_next_to_their_own_grid_points_are_read_as
         wavenumbers[5] = 9.5f;
         return wavenumbers;
     }();
+    const std::vector<float> on_points{0.0f, 1.0f, 2.0f, 3.25f, 4.0f, 5.0f, 6.0f, 7.0f, 7.75f, 9.0f, 10.0f, 11.0f};
+    const std::vector<float> on_points_from_middle(on_points.begin() + 3, on_points.begin() + 9);
+    const std::vector<float> past_the_last{5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f};
     const std::vector<float> values{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f};
     uint64_t generation = 0;
-    for (const std::vector<float>* wavenumbers : {&own_points, &middle, &one_far}) {
+    for (const std::vector<float>* wavenumbers :
+         {&own_points, &middle, &one_far, &on_points, &on_points_from_middle, &past_the_last}) {
         wavenumber_positions positions;
         positions.update(*wavenumbers, ++generation, grid_0_to_11, spec_unit_type::wavenumber, values.size());
         std::vector<float> read(wavenumbers->size());
@@ -88,7 +93,7 @@ TEST(wavenumber_positions, kept_readings_follow_every_change_of_values_and_posit
     wavenumber_positions positions;
     kept_reading kept;
     const auto read_as_now = [&] {
-        std::vector<float> expected(wavenumbers.size());
+        std::vector<float> expected(positions.size());
         positions.read(values, expected);
         const std::span<const float> got = kept.read(positions, values);
         return std::vector<float>(got.begin(), got.end()) == expected;
@@ -110,4 +115,14 @@ TEST(wavenumber_positions, kept_readings_follow_every_change_of_values_and_posit
     EXPECT_TRUE(read_as_now()) << "the grid_0_to_11 moved";
     positions.update(wavenumbers, 1, {1.0f, 12.0f, 12}, spec_unit_type::micron, values.size());
     EXPECT_TRUE(read_as_now()) << "the unit changed";
+    // Wavenumbers on the grid's own points, read as the values lie, then off them again.
+    const std::vector<float> on_points{2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    positions.update(on_points, 2, grid_0_to_11, spec_unit_type::wavenumber, values.size());
+    EXPECT_TRUE(read_as_now()) << "on the grid points";
+    values[4] = 40.0f;
+    EXPECT_TRUE(read_as_now()) << "a value on the grid points changed in place";
+    positions.update(wavenumbers, 3, grid_0_to_11, spec_unit_type::wavenumber, values.size());
+    EXPECT_TRUE(read_as_now()) << "off the grid points";
+    values[4] = 5.0f;
+    EXPECT_TRUE(read_as_now()) << "off the grid points, a value changed";
 }
