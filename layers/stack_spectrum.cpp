@@ -198,6 +198,9 @@ block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t 
     }
 }
 
+// The phase factors and their squares; without WithPhase the squares alone (one film's
+// reflectance reads no more).
+template <bool WithPhase = true>
 [[gnu::always_inline]] inline void phases(size_t count, const float* __restrict wavenumbers,
                                           const float* __restrict thickness, const double* __restrict xi_re,
                                           const double* __restrict xi_im, double* __restrict phase_re,
@@ -211,8 +214,10 @@ block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t 
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
         const film_phase f = phase_of(phase_factor_in_range(delta));
-        phase_re[i] = f.phase.real();
-        phase_im[i] = f.phase.imag();
+        if constexpr (WithPhase) {
+            phase_re[i] = f.phase.real();
+            phase_im[i] = f.phase.imag();
+        }
         phase_2_re[i] = f.phase_2.real();
         phase_2_im[i] = f.phase_2.imag();
         beyond += phase_beyond_range(delta) ? 1 : 0;
@@ -224,8 +229,10 @@ block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t 
         if (!phase_beyond_range(delta))
             continue;
         const film_phase f = phase_of(phase_factor_beyond_range(delta));
-        phase_re[i] = f.phase.real();
-        phase_im[i] = f.phase.imag();
+        if constexpr (WithPhase) {
+            phase_re[i] = f.phase.real();
+            phase_im[i] = f.phase.imag();
+        }
         phase_2_re[i] = f.phase_2.real();
         phase_2_im[i] = f.phase_2.imag();
     }
@@ -928,8 +935,8 @@ void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t 
     generalized_indices(count, a.tangential_2, a.eps_re + stride, a.eps_im + stride, a.xi_re + stride,
                         a.xi_im + stride);
     fill(a.thickness, count, stack.layers[1].thickness);
-    phases(count, a.wavenumber, a.thickness, a.xi_re + stride, a.xi_im + stride, a.phase_re + stride,
-           a.phase_im + stride, a.phase_2_re + stride, a.phase_2_im + stride);
+    phases<false>(count, a.wavenumber, a.thickness, a.xi_re + stride, a.xi_im + stride, a.phase_re + stride,
+                  a.phase_im + stride, a.phase_2_re + stride, a.phase_2_im + stride);
     // The admittances of the half-spaces: s reads the generalized indices.
     for (const size_t j : {size_t(0), size_t(2)}) {
         if (polarization == 0)
