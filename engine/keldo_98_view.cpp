@@ -1214,6 +1214,9 @@ void TKELDO_98_main::embed_window(QWidget& window, const QString& caption)
     // Its owner still answers for it: deletions, view requests, the list it belongs to.
     if (auto* form = dynamic_cast<Tgeneric_keldo_object*>(&window))
         form->set_embedded_owner(embedded_parent_);
+    // An object window builds its menu bar when first shown: it is measured below, before the show.
+    if (auto* form = dynamic_cast<object_form*>(&window))
+        form->ensure_window_built();
     embedded_geometry_ = QRect(window.pos(), window.size());
     embedded_minimum_width_ = window.minimumWidth();
     last_form_flags_backup = window.windowFlags();

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 namespace main_window_layout_unit {
@@ -67,7 +68,7 @@ void TKELDO_98_main::create_toolbar_and_tablet_panel()
     using namespace main_window_layout_unit;
     // The toolbar's buttons are placed by arrange_toolbar_buttons, not by a layout.
     delete Panel2->layout();
-    for (QToolButton* unused : {savebutton, printerbutton, printersetupbutton})
+    for (QToolButton* unused : std::initializer_list<QToolButton*>{savebutton, printerbutton, printersetupbutton})
         unused->hide();
     const int height = openbutton->height();
     openbutton->move(5, 0);

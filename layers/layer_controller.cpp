@@ -119,6 +119,8 @@ Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
         QStringLiteral("Scattering layer"),
     };
     set_scattering_loss_defaults();
+    // The stack window rearranges the list's grid and tool bar, built first.
+    object_form::ensure_window_built();
     build_stack_window();
 }
 

@@ -227,7 +227,8 @@ void Tlayer_controller::build_stack_window()
     // The side trees take their share of the window's width as the tool bar follows it.
     Panel2->installEventFilter(this);
 
-    for (QAction* hidden : {Open1, Save1, SaveAs1, exportusingoldfileformat1, New1, append_item, file_separator})
+    for (QAction* hidden : std::initializer_list<QAction*>{Open1, Save1, SaveAs1, exportusingoldfileformat1, New1,
+                                                           append_item, file_separator})
         if (hidden)
             hidden->setVisible(false);
     const auto item = [this](QMenu* menu, const QString& caption, auto&& command) {

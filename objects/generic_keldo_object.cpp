@@ -602,7 +602,7 @@ Tgeneric_keldo_object::Tgeneric_keldo_object(QWidget* owner)
     : QWidget(owner, Qt::Window), object_form(*this, object_form_kind::object_window)
 {
     setWindowTitle(QStringLiteral("Generic keldo object"));
-    resize(584, 348 + MainMenu1->height());
+    resize(584, 348 + new_menu_bar_height());
     direct_plot_on_paint = true;
     check_position_on_screen();
 }

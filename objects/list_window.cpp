@@ -227,10 +227,20 @@ list_window::~list_window()
 void list_window::build_list_window(object_form& form, list_window_kind kind)
 {
     form_ = &form;
-    receiver_ = std::make_unique<events>(*this);
-    build_menus(form, kind);
-    build_tools(form, kind);
-    build_grid(form.form_widget(), kind);
+    form.add_window_step([this, kind] {
+        receiver_ = std::make_unique<events>(*this);
+        build_menus(*form_, kind);
+        build_tools(*form_, kind);
+        build_grid(form_->form_widget(), kind);
+        model_->show_list(list_);
+        set_grid();
+    });
+}
+
+void list_window::ensure_window_built()
+{
+    if (form_)
+        form_->ensure_window_built();
 }
 
 void list_window::build_menus(object_form& form, list_window_kind kind)
@@ -362,20 +372,16 @@ void list_window::build_grid(QWidget& window, list_window_kind kind)
 
 void list_window::attach(generic_list* list)
 {
+    list_ = list;
     if (model_)
         model_->show_list(list);
     set_grid();
 }
 
-generic_list* list_window::shown_list() const
-{
-    return model_ ? model_->shown_list() : nullptr;
-}
-
 void list_window::set_grid()
 {
     generic_list* list = shown_list();
-    if (!list || !grid)
+    if (!list || !model_)
         return;
     syncing_ = true;
     model_->reload(cells_->edited_cell());
@@ -422,7 +428,8 @@ void list_window::store_cell()
 void list_window::save_grid_settings()
 {
     generic_list* list = shown_list();
-    if (!list)
+    // An unbuilt grid holds nothing the list does not.
+    if (!list || !model_)
         return;
     store_cell();
     list->col_widths.resize(size_t(std::max(list->col_count, 0)), 0);
@@ -435,7 +442,7 @@ void list_window::save_grid_settings()
 
 void list_window::repaint_grid()
 {
-    if (!grid)
+    if (!model_)
         return;
     // The list's texts changed without the model saying so: the columns fit them before the draw.
     // A hidden grid is fitted as it is shown.

@@ -4,12 +4,15 @@
 // the type selection behind the window's tool buttons, and the list's menu items. The older model's
 // list form and the newer model's list view both carry them (list_window is a base of both) and
 // build them into the object window they are: the grid fills the client area, the items join the
-// menu bar and its File menu.
+// menu bar and its File menu. They are built with the rest of the object window, when it is first
+// shown or a part of it is first used.
 
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QPoint>
 #include <QString>
+
+#include "objects/window_part.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +39,6 @@ public:
 
     // The list shown; null shows nothing.
     void show_list(generic_list* list);
-    generic_list* shown_list() const { return list_; }
     // The list's table changed as a whole. A table of the same rows and columns is refreshed in
     // place, all but the kept cell (the one being edited, if any), so that its open editor stays
     // with what was typed; another shape resets the model, after which the view releases its
@@ -68,45 +70,48 @@ enum class list_window_kind {
     view,
 };
 
-class list_window {
+class list_window : public window_builder {
 public:
     list_window();
     virtual ~list_window();
     list_window(const list_window&) = delete;
     list_window& operator=(const list_window&) = delete;
 
-    QTableView* grid = nullptr;
+    window_part<QTableView> grid{*this};
     // Hints "Create new object", "Selection of object type", "Edit selected object", "Delete
     // selected object", "Move selected object up", "Move selected object down".
-    QToolButton* New_button = nullptr;
-    QComboBox* Type_selection = nullptr;
-    QToolButton* edit_button = nullptr;
-    QToolButton* delete_button = nullptr;
-    QToolButton* speedbutton2 = nullptr;
-    QToolButton* speedbutton3 = nullptr;
+    window_part<QToolButton> New_button{*this};
+    window_part<QComboBox> Type_selection{*this};
+    window_part<QToolButton> edit_button{*this};
+    window_part<QToolButton> delete_button{*this};
+    window_part<QToolButton> speedbutton2{*this};
+    window_part<QToolButton> speedbutton3{*this};
     // Menu items "New", "Edit", "Duplicate" (hidden in the form), "Color", "Delete".
-    QAction* New2 = nullptr;
-    QAction* Edit1 = nullptr;
-    QAction* Duplicate1 = nullptr;
-    QAction* Color1 = nullptr;
-    QAction* Delete1 = nullptr;
+    window_part<QAction> New2{*this};
+    window_part<QAction> Edit1{*this};
+    window_part<QAction> Duplicate1{*this};
+    window_part<QAction> Color1{*this};
+    window_part<QAction> Delete1{*this};
     // "Delete all" (Deleteall_menu_item in the form, Deleteall1 in the view).
-    QAction* delete_all_item = nullptr;
+    window_part<QAction> delete_all_item{*this};
     // In the File menu: a separator (trenner1, N5) and "Append objects from file" (Appendobjects,
     // Appendobjectsfromfile1).
-    QAction* file_separator = nullptr;
-    QAction* append_item = nullptr;
+    window_part<QAction> file_separator{*this};
+    window_part<QAction> append_item{*this};
     // The form's "Page setup ..." in the File menu and its hidden "test" item; none in the view.
-    QAction* Pagesetup1 = nullptr;
-    QAction* test___1 = nullptr;
+    window_part<QAction> Pagesetup1{*this};
+    window_part<QAction> test___1{*this};
+
+    // Builds the object window the parts belong to.
+    void ensure_window_built() final;
 
     // Shows the list (null: nothing) and brings the grid up to date.
     void attach(generic_list* list);
-    generic_list* shown_list() const;
+    generic_list* shown_list() const { return list_; }
 
-    // The list into the grid: its rows and columns, the column widths (each widened to its caption
-    // and values, a width the user set kept), the current cell (its row clamped to the rows there
-    // are) and the type selection.
+    // The list into the grid, once the grid is built: its rows and columns, the column widths (each
+    // widened to its caption and values, a width the user set kept), the current cell (its row
+    // clamped to the rows there are) and the type selection.
     virtual void set_grid();
     // The grid's current cell into the list.
     void store_cell();
@@ -139,7 +144,7 @@ public:
     virtual void gridMouseDown(int32_t row, int32_t column, Qt::MouseButton button);
 
 protected:
-    // Builds the parts into the object window; the form hides its print buttons.
+    // The parts go into the object window when it is built; the form hides its print buttons.
     void build_list_window(object_form& form, list_window_kind kind);
 
 private:
@@ -151,6 +156,8 @@ private:
     // The item kinds of the list into the type selection.
     void fill_type_selection();
 
+    generic_list* list_ = nullptr;
+    // Set when the grid is built.
     list_table_model* model_ = nullptr;
     // The grid's cells: their painting and their editor.
     list_window_unit::list_cell_delegate* cells_ = nullptr;

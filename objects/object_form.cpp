@@ -44,6 +44,15 @@ constexpr QSize speed_button_size(23, 22);
 constexpr int glyph_size = 16;
 
 const QString panel_font_family = QStringLiteral("Times New Roman");
+const QString file_menu_caption = QStringLiteral("&File");
+const QString update_caption = QStringLiteral("&Update");
+const QString help_caption = QStringLiteral("&?");
+
+// The menu bar takes the height its items need in the width, at least one row.
+int menu_bar_height(const QMenuBar& bar, int width)
+{
+    return std::max(bar.heightForWidth(width), bar.sizeHint().height());
+}
 
 // A window of either model shows itself at least as wide as its whole menu bar, whatever size it
 // was given or stored, so that no menu folds away behind the extension.
@@ -111,6 +120,12 @@ protected:
     {
         QWidget& window = form_.form_widget();
         switch (event->type()) {
+        case QEvent::Polish:
+            // Showing the window, on its own or with a window it is placed in, and drawing it into a
+            // picture polish it first.
+            if (watched == &window)
+                form_.ensure_window_built();
+            break;
         case QEvent::Show:
             if (watched == &window && form_.widens_to_menu_bar())
                 object_form_unit::widen_to_menu_bar(window, *form_.MainMenu1);
@@ -229,21 +244,52 @@ object_form::object_form(QWidget& window, object_form_kind kind)
       kind_(kind),
       frame_(new object_form_unit::form_frame(*this))
 {
-    build_menus();
-    build_tool_bar();
-    build_status_panel();
-    if (kind == object_form_kind::object_view)
-        Panel1->hide();
-    for (QObject* watched : std::initializer_list<QObject*>{&window_, MainMenu1, Panel2, Panel1})
-        watched->installEventFilter(frame_);
+    window_.installEventFilter(frame_);
     object_form_unit::key_preview::install();
-    place_components();
+    build_steps_.add([this] { build_components(); });
 }
 
 object_form::~object_form()
 {
     // The window outlives this part of it: its last events must not reach the frame.
     delete frame_;
+}
+
+void object_form::ensure_window_built()
+{
+    build_steps_.run();
+}
+
+void object_form::add_window_step(std::function<void()> step)
+{
+    build_steps_.add(std::move(step));
+}
+
+int object_form::new_menu_bar_height()
+{
+    // Every new window's menu bar holds the same captions, in the window's default width.
+    static const int height = [] {
+        QWidget window;
+        QMenuBar bar(&window);
+        bar.setNativeMenuBar(false);
+        bar.addMenu(object_form_unit::file_menu_caption);
+        bar.addAction(object_form_unit::update_caption);
+        bar.addAction(object_form_unit::help_caption);
+        return object_form_unit::menu_bar_height(bar, window.width());
+    }();
+    return height;
+}
+
+void object_form::build_components()
+{
+    build_menus();
+    build_tool_bar();
+    build_status_panel();
+    if (kind_ == object_form_kind::object_view)
+        Panel1->hide();
+    for (QObject* watched : std::initializer_list<QObject*>{MainMenu1, Panel2, Panel1})
+        watched->installEventFilter(frame_);
+    place_components();
 }
 
 void object_form::build_menus()
@@ -258,7 +304,7 @@ void object_form::build_menus()
     };
     MainMenu1 = new QMenuBar(&window_);
     MainMenu1->setNativeMenuBar(false);
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1 = MainMenu1->addMenu(object_form_unit::file_menu_caption);
     New1 = item(File1, "&New", "Clear the current configuration", nullptr);
     Open1 = item(File1, "&Open...", nullptr, &object_form::Open1Click);
     Save1 = item(File1, "&Save", nullptr, nullptr);
@@ -278,10 +324,10 @@ void object_form::build_menus()
     Exit1->setStatusTip(QStringLiteral("Exit the program"));
     Exit2 = item(File1, "Exit", nullptr, &object_form::Exit2Click);
 
-    Update1 = MainMenu1->addAction(QStringLiteral("&Update"));
+    Update1 = MainMenu1->addAction(object_form_unit::update_caption);
     Update1->setStatusTip(QStringLiteral("Update the current page"));
     QObject::connect(Update1, &QAction::triggered, &window_, [this] { Update1Click(); });
-    Help1 = MainMenu1->addAction(QStringLiteral("&?"));
+    Help1 = MainMenu1->addAction(object_form_unit::help_caption);
     QObject::connect(Help1, &QAction::triggered, &window_, [this] { Help1Click(); });
 }
 
@@ -362,10 +408,12 @@ void object_form::add_tool_bar_control(QWidget* control)
 
 void object_form::place_components()
 {
+    if (!window_built())
+        return;
     const int width = window_.width();
     int top = 0;
     if (!MainMenu1->isHidden()) {
-        const int menu_height = std::max(MainMenu1->heightForWidth(width), MainMenu1->sizeHint().height());
+        const int menu_height = object_form_unit::menu_bar_height(*MainMenu1, width);
         MainMenu1->setGeometry(0, 0, width, menu_height);
         top = menu_height;
     }
@@ -383,6 +431,8 @@ void object_form::place_components()
 
 QRect object_form::client_area() const
 {
+    // The components' places set the window's contents margins.
+    const_cast<object_form*>(this)->ensure_window_built();
     return window_.contentsRect();
 }
 

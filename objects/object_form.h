@@ -1,11 +1,14 @@
 #pragma once
 
 #include "objects/object_file.h"
+#include "objects/window_part.h"
 
 #include <QIcon>
 #include <QRect>
 #include <QString>
 #include <Qt>
+
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -40,11 +43,15 @@ enum class object_form_kind { object_window, object_view };
 // menu bar and the tool bar at the top, the status panel at the bottom, and the window's contents
 // margins keep them free, so that what a descendant lays out in the window fills the rest.
 //
+// The components are built when the window is first polished (shown, alone or inside another
+// window, or drawn into a picture) or one of them is first used (see window_part.h), with what the
+// object's classes add to the window after them.
+//
 // Keys reach process_key_input before the control that has the focus sees them (and the window
 // when none has it); a key set to 0 goes no further. F1 is taken on release. A left-button press
 // on the window itself (not on one of its controls) zooms in at that point, a right-button press
 // zooms out.
-class object_form {
+class object_form : public window_builder {
 public:
     object_form(QWidget& window, object_form_kind kind);
     virtual ~object_form();
@@ -56,32 +63,43 @@ public:
     object_file_dialog ObjectSaveDialog;
 
     // ---- Components, in the order they are shown ----
-    QMenuBar* MainMenu1;
-    QMenu* File1;
-    QAction* New1;
-    QAction* Open1;
-    QAction* Save1;
-    QAction* SaveAs1;
-    QAction* exportusingoldfileformat1;
-    QAction* Print1;
-    QAction* PrintSetup1;
-    QAction* Options;
-    QAction* report1;
+    window_part<QMenuBar> MainMenu1{*this};
+    window_part<QMenu> File1{*this};
+    window_part<QAction> New1{*this};
+    window_part<QAction> Open1{*this};
+    window_part<QAction> Save1{*this};
+    window_part<QAction> SaveAs1{*this};
+    window_part<QAction> exportusingoldfileformat1{*this};
+    window_part<QAction> Print1{*this};
+    window_part<QAction> PrintSetup1{*this};
+    window_part<QAction> Options{*this};
+    window_part<QAction> report1{*this};
     // The separator above Exit2.
-    QAction* Exit1;
-    QAction* Exit2;
-    QAction* Update1;
-    QAction* Help1;
+    window_part<QAction> Exit1{*this};
+    window_part<QAction> Exit2{*this};
+    window_part<QAction> Update1{*this};
+    window_part<QAction> Help1{*this};
     // The tool bar, 24 pixels high.
-    QFrame* Panel2;
-    QToolButton* openbutton;
-    QToolButton* savebutton;
-    QToolButton* printerbutton;
-    QToolButton* printersetupbutton;
-    QToolButton* SpeedButton1;
+    window_part<QFrame> Panel2{*this};
+    window_part<QToolButton> openbutton{*this};
+    window_part<QToolButton> savebutton{*this};
+    window_part<QToolButton> printerbutton{*this};
+    window_part<QToolButton> printersetupbutton{*this};
+    window_part<QToolButton> SpeedButton1{*this};
     // The status panel, 18 pixels high; its own text is right-aligned, hint_label's centred and red.
-    QLabel* Panel1;
-    QLabel* hint_label;
+    window_part<QLabel> Panel1{*this};
+    window_part<QLabel> hint_label{*this};
+
+    // Builds the components, then runs the steps the object's classes added.
+    void ensure_window_built() final;
+    bool window_built() const { return build_steps_.done(); }
+    // A class of the object adds its parts to the window in a step, after those of its bases; a step
+    // added when the window is built runs at once.
+    void add_window_step(std::function<void()> step);
+    // What the parts of the window that the object's classes add are built by.
+    window_builder& parts_builder() { return *this; }
+    // The height of the menu bar a new window gets, before any class adds to it.
+    static int new_menu_bar_height();
 
     // The window and the object it shows (null while a view has none).
     QWidget& form_widget() const { return window_; }
@@ -93,7 +111,7 @@ public:
     // gives each control the width it asks for and moves what does not fit into its overflow menu.
     void add_tool_bar_control(QWidget* control);
     // Places the menu bar, tool bar and status panel after one of them changed its size or
-    // visibility; the window's resizing does it by itself.
+    // visibility; the window's resizing does it by itself. Nothing to place before the window is built.
     void place_components();
     // The area below the tool bar and above the status panel.
     QRect client_area() const;
@@ -146,6 +164,7 @@ public:
     virtual void Exit2Click() = 0;
 
 private:
+    void build_components();
     void build_menus();
     void build_tool_bar();
     void build_status_panel();
@@ -154,4 +173,5 @@ private:
     const object_form_kind kind_;
     // Places the components on resizing and turns mouse presses into zooming; owned by the window.
     QObject* frame_;
+    window_build_steps build_steps_;
 };

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <initializer_list>
 
 namespace {
 namespace active_layer_window_unit {
@@ -82,7 +83,8 @@ void Tactive_layer_spectrum::build_active_layer_controls()
     c.efficiency_item = m.objects->addAction(QStringLiteral("Internal efficiency"));
     for (QAction* added : {c.absorbance_item, c.efficiency_item})
         m.translated.emplace_back(added, added->text());
-    for (QAction* hidden : {New1, m.objects_polarization, m.objects_reference, m.objects_angle_distribution})
+    for (QAction* hidden : std::initializer_list<QAction*>{New1, m.objects_polarization, m.objects_reference,
+                                                           m.objects_angle_distribution})
         hidden->setVisible(false);
 
     // What the user changes goes into the fields at once.

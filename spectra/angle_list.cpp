@@ -27,17 +27,20 @@ Tangle_list::Tangle_list(QWidget* owner) : entry_list(owner)
     setWindowTitle(QStringLiteral("Angle distribution"));
     type_spec = type_name(QStringLiteral("Angle distribution"));
     set_columns({20, 100, 100});
-    Type_selection->hide();
-    edit_button->hide();
-    Edit1->setVisible(false);
-    Update1->setVisible(false);
-    QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
-    center_item = options->addAction(QStringLiteral("Center around angle of parent"));
-    center_item->setCheckable(true);
-    connect(center_item, &QAction::triggered, this, [this] { toggle_center_option(); });
-    QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
-    normalize_item = actions->addAction(QStringLiteral("Normalize"));
-    connect(normalize_item, &QAction::triggered, this, [this] { normalize_weights(); });
+    add_window_step([this] {
+        Type_selection->hide();
+        edit_button->hide();
+        Edit1->setVisible(false);
+        Update1->setVisible(false);
+        QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
+        center_item = options->addAction(QStringLiteral("Center around angle of parent"));
+        center_item->setCheckable(true);
+        center_item->setChecked(center_option);
+        connect(center_item, &QAction::triggered, this, [this] { toggle_center_option(); });
+        QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
+        normalize_item = actions->addAction(QStringLiteral("Normalize"));
+        connect(normalize_item, &QAction::triggered, this, [this] { normalize_weights(); });
+    });
 }
 
 float Tangle_list::get_weight(int32_t j)
@@ -79,10 +82,17 @@ void Tangle_list::normalize_weights()
     repaint_table();
 }
 
+void Tangle_list::show_center_option()
+{
+    // An unbuilt menu takes the option as it is built.
+    if (window_built())
+        center_item->setChecked(center_option);
+}
+
 void Tangle_list::toggle_center_option()
 {
     center_option = !center_option;
-    center_item->setChecked(center_option);
+    show_center_option();
 }
 
 void Tangle_list::new_item(const QString&)
@@ -189,7 +199,7 @@ void Tangle_list::load_config(QIODevice& stream)
     entries = std::move(read);
     center_option = centred;
     angle_range_factor = factor;
-    center_item->setChecked(center_option);
+    show_center_option();
     grid_row = 1;
     grid_col = 1;
     entries_changed();

@@ -29,8 +29,8 @@ public:
     float center_angle = 0.0f;
     float angle_range_factor = 1.0f;
     // "Options" / "Center around angle of parent" (checkable) and "Actions" / "Normalize".
-    QAction* center_item;
-    QAction* normalize_item;
+    window_part<QAction> center_item{parts_builder()};
+    window_part<QAction> normalize_item{parts_builder()};
 
     // Entries count from 1; any other j gives 0 or changes nothing. With the centre option the
     // angle is factor x entry angle + centre angle, rounded to a single.
@@ -45,6 +45,8 @@ public:
     void normalize_weights();
     // "Center around angle of parent": toggles the centre option.
     void toggle_center_option();
+    // The option's check mark follows center_option.
+    void show_center_option();
 
     // ---- The list ----
     // Appends an entry at 0 degrees with weight 1, whatever the type text.

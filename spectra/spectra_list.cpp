@@ -43,10 +43,12 @@ Tspectra_list::Tspectra_list(QWidget* owner) : Tgeneric_list(owner)
     item_kinds = spectrum_kinds();
     type_selection_texts = spectrum_type_selection();
     set_columns({20, 117, 60, 120});
-    Duplicate1->setVisible(true);
-    add_actions_menu();
-    grid->viewport()->installEventFilter(this);
-    accept_drags(*grid->viewport());
+    add_window_step([this] {
+        Duplicate1->setVisible(true);
+        add_actions_menu();
+        grid->viewport()->installEventFilter(this);
+        accept_drags(*grid->viewport());
+    });
 }
 
 void Tspectra_list::add_actions_menu()

@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 namespace report_list_unit {
@@ -204,7 +205,7 @@ Tpresentation_list::Tpresentation_list(QWidget* owner) : Treport_list(owner)
     automatic_save_option_menuitem =
         Options1->addAction(QStringLiteral("Automatically save configuration when presentation page changes"));
     automatic_save_option_menuitem->setCheckable(true);
-    for (QAction* hidden : {Paste1, Copy1, Edit1, Automation1, Source1})
+    for (QAction* hidden : std::initializer_list<QAction*>{Paste1, Copy1, Edit1, Automation1, Source1})
         hidden->setVisible(false);
     connect(Loadconfiguration1, &QAction::triggered, this, [this] { Loadconfiguration1Click(); });
     connect(automatic_save_option_menuitem, &QAction::triggered, this, [this] { toggle_automatic_save_option(); });
@@ -213,10 +214,12 @@ Tpresentation_list::Tpresentation_list(QWidget* owner) : Treport_list(owner)
     disconnect(Update1, nullptr, nullptr, nullptr);
     connect(Update1, &QAction::triggered, this, [this] { Update1Click(); });
     // After the list's own handlers: every change through the list's commands reaches the box.
-    for (QToolButton* button : {New_button, delete_button, speedbutton2, speedbutton3})
+    for (QToolButton* button :
+         std::initializer_list<QToolButton*>{New_button, delete_button, speedbutton2, speedbutton3})
         connect(button, &QToolButton::clicked, this, [this] { update_control_from_list(); });
-    for (QAction* changing : {New2, Delete1, delete_all_item, append_item, Importitems_top, Importitems_above,
-                              Importitems_below, Importitems_bottom})
+    for (QAction* changing : std::initializer_list<QAction*>{New2, Delete1, delete_all_item, append_item,
+                                                             Importitems_top, Importitems_above, Importitems_below,
+                                                             Importitems_bottom})
         connect(changing, &QAction::triggered, this, [this] { update_control_from_list(); });
 }
 

@@ -152,16 +152,18 @@ TView_list::TView_list(QWidget* owner) : Tgeneric_list(owner)
     item_kinds.clear();
     type_selection_texts = new_element_list();
     set_columns(page_column_widths);
-    append_item->setVisible(false);
-    exportusingoldfileformat1->setVisible(false);
-    Duplicate1->setVisible(true);
-    build_page_menus();
-    set_grid();
-    for (const char* format :
-         {material_drag_format, term_drag_format, spectrum_drag_format, layer_stack_drag_format,
-          device_recording_drag_format, special_computation_drag_format, integral_quantity_drag_format,
-          optical_function_drag_format, final_number_drag_format, tree_object_drag_format})
-        accept_drags(*grid->viewport(), format);
+    add_window_step([this] {
+        append_item->setVisible(false);
+        exportusingoldfileformat1->setVisible(false);
+        Duplicate1->setVisible(true);
+        build_page_menus();
+        set_grid();
+        for (const char* format :
+             {material_drag_format, term_drag_format, spectrum_drag_format, layer_stack_drag_format,
+              device_recording_drag_format, special_computation_drag_format, integral_quantity_drag_format,
+              optical_function_drag_format, final_number_drag_format, tree_object_drag_format})
+            accept_drags(*grid->viewport(), format);
+    });
 }
 
 TView_list::~TView_list() = default;

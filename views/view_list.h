@@ -58,22 +58,22 @@ public:
     QString items_file_name;
 
     // Menu items of the page.
-    QAction* Exportitems1;
-    QAction* Importitems_bottom;
-    QAction* Importitems_top;
-    QAction* Importitems_above;
-    QAction* Importitems_below;
+    window_part<QAction> Exportitems1{parts_builder()};
+    window_part<QAction> Importitems_bottom{parts_builder()};
+    window_part<QAction> Importitems_top{parts_builder()};
+    window_part<QAction> Importitems_above{parts_builder()};
+    window_part<QAction> Importitems_below{parts_builder()};
     // The File menu's "&Options": Password1 and Mode1.
-    QMenu* Options1;
-    QAction* Password1;
-    QAction* Mode1;
-    QAction* Paste1;
-    QAction* Copy1;
-    QAction* Export1;
-    QAction* Automation1;
-    QAction* Source1;
-    QAction* Snaptogrids1;
-    QAction* Comment1;
+    window_part<QMenu> Options1{parts_builder()};
+    window_part<QAction> Password1{parts_builder()};
+    window_part<QAction> Mode1{parts_builder()};
+    window_part<QAction> Paste1{parts_builder()};
+    window_part<QAction> Copy1{parts_builder()};
+    window_part<QAction> Export1{parts_builder()};
+    window_part<QAction> Automation1{parts_builder()};
+    window_part<QAction> Source1{parts_builder()};
+    window_part<QAction> Snaptogrids1{parts_builder()};
+    window_part<QAction> Comment1{parts_builder()};
 
     // The element at the index, null outside the list.
     generic_view* element(int32_t index) const;

@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -89,8 +90,9 @@ TEST_F(spectrum_kind_windows_test, photoluminescence_window_selects_the_layer_an
     const active_layer_controls& c = pl.layer_controls;
     ASSERT_EQ(pl.head_panel.type_box->count(), 2);
     EXPECT_EQ(pl.head_panel.type_box->itemText(1), QStringLiteral("Transmittance"));
-    for (QAction* hidden : {pl.New1, pl.window_menus.objects_polarization, pl.window_menus.objects_reference,
-                            pl.window_menus.objects_angle_distribution})
+    for (QAction* hidden :
+         std::initializer_list<QAction*>{pl.New1, pl.window_menus.objects_polarization,
+                                         pl.window_menus.objects_reference, pl.window_menus.objects_angle_distribution})
         EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
     EXPECT_FALSE(column_shown(*pl.head_panel.atr_caption));
     EXPECT_EQ(c.active_label->text(), QStringLiteral("No layer available!"));

@@ -1151,6 +1151,92 @@ TEST(Tgeneric_list, the_form_carries_the_list_controls)
     EXPECT_EQ(list.item(0)->color_in_list, rgb_color(0, 128, 128));
 }
 
+// The window is built when it is first shown, not when the list is made or read, and then shows
+// the list as it is at that moment, with the menus in the order the classes add them.
+TEST(Tgeneric_list, the_window_is_built_on_first_show_from_the_lists_state_then)
+{
+    Tgeneric_list source;
+    source.new_item(plain_kind);
+    source.new_item(plain_kind);
+    source.new_item(plain_kind);
+    Tgeneric_list list;
+    load_from(list, stream_of(source));
+    list.grid_row = 9;
+    list.last_type_selection_item = 1;
+    list.type_selection_texts = QStringList{QStringLiteral("first"), QStringLiteral("second")};
+    EXPECT_FALSE(list.window_built());
+
+    list.show();
+    ASSERT_TRUE(list.window_built());
+    EXPECT_TRUE(list.grid->isVisible());
+    EXPECT_TRUE(list.MainMenu1->isVisible());
+    EXPECT_EQ(list.grid->model()->rowCount(), 3);
+    EXPECT_EQ(list.grid->currentIndex().row(), 2);
+    EXPECT_EQ(list.Type_selection->currentText(), QStringLiteral("second"));
+    QStringList top_level;
+    for (const QAction* action : list.MainMenu1->actions())
+        top_level << action->text();
+    EXPECT_EQ(top_level, (QStringList{"&File", "&Update", "&?", "New", "Edit", "Duplicate", "Color", "Delete",
+                                      "Delete all", "test"}));
+    EXPECT_EQ(list.File1->actions().mid(list.File1->actions().size() - 3),
+              (QList<QAction*>{list.file_separator, list.append_item, list.Pagesetup1}));
+}
+
+// Every way to a window never shown builds it first, with the list as it is then: shown alone or
+// inside another window, drawn into a picture, asked for its client area. Reading, saving and
+// keeping the grid's settings leave it unbuilt, and a built window saves the same bytes.
+TEST(Tgeneric_list, every_way_to_a_window_never_shown_builds_it_first)
+{
+    Tgeneric_list source;
+    for (int i = 0; i < 3; ++i)
+        source.new_item(plain_kind);
+    const QByteArray saved = stream_of(source);
+    const struct {
+        const char* way;
+        std::function<void(Tgeneric_list&, QWidget&)> reach;
+    } ways[] = {
+        {"shown", [](Tgeneric_list& list, QWidget&) { list.show(); }},
+        {"shown inside another window",
+         [](Tgeneric_list& list, QWidget& host) {
+             list.setParent(&host);
+             host.show();
+         }},
+        {"drawn into a picture", [](Tgeneric_list& list, QWidget&) { list.grab(); }},
+        {"asked for its client area", [](Tgeneric_list& list, QWidget&) { list.client_area(); }},
+    };
+    for (const auto& [way, reach] : ways) {
+        SCOPED_TRACE(way);
+        QWidget host;
+        auto list = std::make_unique<Tgeneric_list>();
+        load_from(*list, saved);
+        list->grid_row = 2;
+        list->save_grid_settings();
+        const QByteArray unbuilt = stream_of(*list);
+        EXPECT_FALSE(list->window_built());
+
+        reach(*list, host);
+        ASSERT_TRUE(list->window_built());
+        EXPECT_EQ(list->isVisible(), list->MainMenu1->isVisible());
+        EXPECT_EQ(list->MainMenu1->geometry().topLeft(), QPoint(0, 0));
+        EXPECT_EQ(list->client_area().top(), list->MainMenu1->height() + list->Panel2->height());
+        EXPECT_EQ(list->grid->model()->rowCount(), 3);
+        EXPECT_EQ(list->grid->currentIndex().row(), 1);
+        if (!list->isVisible()) {
+            EXPECT_EQ(stream_of(*list), unbuilt);
+        }
+    }
+}
+
+// A new object window keeps its client area of 584 x 348 below the menu bar, built or not.
+TEST(Tgeneric_keldo_object, the_new_windows_height_leaves_the_client_area_below_the_menu_bar)
+{
+    Tgeneric_keldo_object object;
+    const int unbuilt_height = object.height();
+    EXPECT_FALSE(object.window_built());
+    EXPECT_EQ(unbuilt_height - object.MainMenu1->height(), 348);
+    EXPECT_EQ(object.height(), unbuilt_height);
+}
+
 TYPED_TEST(generic_list_both_models, menu_captions_come_from_the_word_table)
 {
     auto list = make_list<TypeParam>(QStringLiteral("Translated"));

@@ -38,6 +38,7 @@
 
 #include <memory>
 #include <optional>
+#include <initializer_list>
 
 namespace object_window_test {
 
@@ -241,8 +242,8 @@ void expect_tidy_layout(object_form& form, bool with_status_panel)
     EXPECT_EQ(content->geometry(), form.client_area());
 
     int right_of_last = 0;
-    for (QToolButton* button : {form.openbutton, form.savebutton, form.printerbutton, form.printersetupbutton,
-                                form.SpeedButton1}) {
+    for (QToolButton* button : std::initializer_list<QToolButton*>{form.openbutton, form.savebutton, form.printerbutton,
+                                                                   form.printersetupbutton, form.SpeedButton1}) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_GE(button->x(), right_of_last);
         EXPECT_TRUE(QRect(QPoint(0, 0), form.Panel2->size()).contains(button->geometry()));
