@@ -742,21 +742,35 @@ void TKELDO_98_main::arrange_spectra_windows_and_layer_stacks()
                 first_top = std::min(first_top, placed.frame.top());
                 lowest = std::max(lowest, placed.frame.bottom() + 1);
             }
-        // Rows the whole screen cannot hold apart overlap, each window keeping its least frame: their
-        // tops close up evenly until the lowest frame ends at the screen's bottom.
         const int32_t screen_bottom = screen.y() + screen.height();
         if (lowest <= screen_bottom)
             return;
-        double closing = 1.0;
-        for (band& b : bands)
-            for (placed_window& placed : b.windows)
-                if (placed.frame.top() > first_top)
-                    closing = std::min(closing, double(screen_bottom - placed.frame.height() - first_top) /
-                                                    double(placed.frame.top() - first_top));
-        closing = std::max(closing, 0.0);
-        for (band& b : bands)
-            for (placed_window& placed : b.windows)
-                placed.frame.moveTop(first_top + int32_t(std::floor(double(placed.frame.top() - first_top) * closing)));
+        // Rows the whole screen cannot hold apart would cover the graphs of the rows above them. The
+        // later bands then end at the screen's bottom, and the first band's windows, each at its
+        // least frame, step from its top left towards the bottom right of the room left above
+        // them, each over the one before: of every window the left strip, its menu bar's start and
+        // its graph's left part included, stays in sight, the last window whole.
+        int32_t room_bottom = screen_bottom;
+        for (auto b = std::rbegin(bands); b != std::rend(bands) - 1; ++b) {
+            int32_t band_bottom = std::numeric_limits<int32_t>::min();
+            for (const placed_window& placed : b->windows)
+                band_bottom = std::max(band_bottom, placed.frame.bottom() + 1);
+            const int32_t up = std::max(band_bottom - room_bottom, 0);
+            for (placed_window& placed : b->windows) {
+                placed.frame.translate(0, -up);
+                room_bottom = std::min(room_bottom, placed.frame.top());
+            }
+        }
+        band& first = bands[0];
+        const auto n = int32_t(first.windows.size());
+        if (n == 0)
+            return;
+        const QSize least = first.least;
+        const int32_t steps = std::max(n - 1, 1);
+        const int32_t step_x = std::max(screen.x() + screen.width() - main.x() - least.width(), 0) / steps;
+        const int32_t step_y = std::max(room_bottom - first_top - least.height(), 0) / steps;
+        for (int32_t i = 0; i < n; ++i)
+            first.windows[size_t(i)].frame = QRect(main.x() + i * step_x, first_top + i * step_y, least.width(), least.height());
     };
     // Shown again at its place, a window opens as it does at its first showing, and may take more
     // room than its least size said (an object window widens to its menu bar, a layer stack grows to

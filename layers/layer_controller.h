@@ -439,6 +439,11 @@ private:
     // A window of its own grows, as far as its screen has room, until its grid shows every entry
     // and every column.
     void grow_to_show_every_entry();
+    // The width the grid needs to show every column without scrolling sideways.
+    int grid_width_needed() const;
+    // Each side tree takes a quarter of the window's width; where the grid then could not show
+    // every column, both give up width to it, down to what they need to show their captions whole.
+    void fit_side_trees();
     QSpacerItem* left_balance_ = nullptr;
     QSpacerItem* right_balance_ = nullptr;
     grid_drag_gesture grid_gesture_{10};

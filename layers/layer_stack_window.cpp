@@ -38,8 +38,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -224,8 +226,19 @@ void Tlayer_controller::build_stack_window()
     bar->addSpacerItem(right_balance_);
     add(SpeedButton1, 0);
     centre_kind_selection();
-    // The side trees take their share of the window's width as the tool bar follows it.
+    // The side trees take their share of the window's width as the tool bar follows it, and give
+    // up width as the grid's columns widen to their texts.
     Panel2->installEventFilter(this);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (isVisible())
+            fit_side_trees();
+    });
+    // The grid's scroll bars come and go as its rows and columns fill it, after the layout that
+    // made them was done: the trees are fitted once more when it has settled.
+    connect(grid->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int beyond) {
+        if (beyond > 0 && isVisible())
+            QTimer::singleShot(0, this, [this] { fit_side_trees(); });
+    });
 
     for (QAction* hidden : std::initializer_list<QAction*>{Open1, Save1, SaveAs1, exportusingoldfileformat1, New1,
                                                            append_item, file_separator})
@@ -308,25 +321,57 @@ void Tlayer_controller::grow_to_show_every_entry()
     const QScreen* shown_on = screen();
     if (!grid || !isWindow() || !shown_on)
         return;
-    layout()->activate();
+    fit_side_trees();
     const QHeaderView* header = grid->horizontalHeader();
-    const QHeaderView* rows = grid->verticalHeader();
-    const int needed = rows->length() + (header->isHidden() ? 0 : header->height()) + 2 * grid->frameWidth() +
+    const int needed = grid->verticalHeader()->length() + (header->isHidden() ? 0 : header->height()) +
+                       2 * grid->frameWidth() +
                        (grid->horizontalScrollBar()->isVisible() ? grid->horizontalScrollBar()->height() : 0);
-    const int needed_across = header->length() + (rows->isHidden() ? 0 : rows->width()) + 2 * grid->frameWidth() +
-                              (grid->verticalScrollBar()->isVisible() ? grid->verticalScrollBar()->width() : 0);
     const QRect room = shown_on->availableGeometry();
     const QSize frame = frameGeometry().size() - size();
-    // The side trees take a quarter of the width each: the grid gets half of what the window widens.
-    const int grown_width = std::min(width() + 2 * std::max(needed_across - grid->width(), 0), room.width() - frame.width());
+    // Where the screen has room, the side trees keep their quarter each and the grid gets half of
+    // what the window widens; where it has not, the trees give up width to the grid (fit_side_trees).
+    const int beside_row = width() - contentsRect().width();
+    const int grown_width = std::min(2 * grid_width_needed() + beside_row, room.width() - frame.width());
     const int grown_height = std::min(height() + std::max(needed - grid->height(), 0), room.height() - frame.height());
-    if (grown_width <= width() && grown_height <= height())
+    if (grown_width > width() || grown_height > height()) {
+        resize(std::max(width(), grown_width), std::max(height(), grown_height));
+        fit_side_trees();
+        // Grown beyond the screen's right or bottom edge, the window moves into it.
+        const QRect placed = frameGeometry();
+        move(placed.right() > room.right() ? std::max(room.left(), room.right() - placed.width() + 1) : x(),
+             placed.bottom() > room.bottom() ? std::max(room.top(), room.bottom() - placed.height() + 1) : y());
+    }
+    // Made current while the grid was narrower, a cell to the right scrolled it sideways: the
+    // window opens at the grid's first column.
+    grid->horizontalScrollBar()->setValue(0);
+}
+
+int Tlayer_controller::grid_width_needed() const
+{
+    const QHeaderView* rows = grid->verticalHeader();
+    return grid->horizontalHeader()->length() + (rows->isHidden() ? 0 : rows->width()) + 2 * grid->frameWidth() +
+           (grid->verticalScrollBar()->isVisible() ? grid->verticalScrollBar()->width() : 0);
+}
+
+void Tlayer_controller::fit_side_trees()
+{
+    // A tree needs its shown captions whole, beside a scroll bar for when its nodes are opened.
+    const auto readable = [](const QTreeWidget& tree) {
+        return static_cast<const QAbstractItemView&>(tree).sizeHintForColumn(0) + 2 * tree.frameWidth() +
+               tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+    };
+    // The trees and the grid share the row, which spans the window's contents.
+    const int row = contentsRect().width();
+    const int room_each = (row - grid_width_needed()) / 2;
+    const int tree_width = std::min(row / 4, std::max({room_each, readable(*stacks), readable(*materials)}));
+    const auto fixed_at = [tree_width](const QWidget& tree) {
+        return tree.minimumWidth() == tree_width && tree.maximumWidth() == tree_width;
+    };
+    if (fixed_at(*stacks) && fixed_at(*materials))
         return;
-    resize(std::max(width(), grown_width), std::max(height(), grown_height));
-    // Grown beyond the screen's right or bottom edge, the window moves into it.
-    const QRect placed = frameGeometry();
-    move(placed.right() > room.right() ? std::max(room.left(), room.right() - placed.width() + 1) : x(),
-         placed.bottom() > room.bottom() ? std::max(room.top(), room.bottom() - placed.height() + 1) : y());
+    stacks->setFixedWidth(tree_width);
+    materials->setFixedWidth(tree_width);
+    layout()->activate();
 }
 
 void Tlayer_controller::centre_kind_selection()
@@ -355,9 +400,7 @@ void Tlayer_controller::dopaint()
 {
     // The setup button's caption follows the language.
     centre_kind_selection();
-    const int quarter = width() / 4;
-    stacks->setFixedWidth(quarter);
-    materials->setFixedWidth(quarter);
+    fit_side_trees();
     Tgeneric_list::dopaint();
 }
 
@@ -463,8 +506,10 @@ int32_t Tlayer_controller::entry_row_at(int32_t y) const
 
 bool Tlayer_controller::eventFilter(QObject* watched, QEvent* event)
 {
-    if (Panel2 && watched == Panel2 && event->type() == QEvent::Resize)
+    if (Panel2 && watched == Panel2 && event->type() == QEvent::Resize) {
+        fit_side_trees();
         request_redraw();
+    }
     if (grid && watched == grid->viewport() && grid_gesture_.begins(*event)) {
         store_cell();
         const drag_end end = run_drag(*grid, lsw::tree_drag_format, QByteArray());

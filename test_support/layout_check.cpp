@@ -182,6 +182,8 @@ public:
             edit_text(*edit);
         if (auto* view = qobject_cast<QAbstractItemView*>(&widget))
             cells(*view);
+        if (auto* table = qobject_cast<QTableView*>(&widget))
+            grid_across(*table);
         if (auto* chart = qobject_cast<QChartView*>(&widget))
             chart_series(*chart, root_, found_);
         if (!skips_children(widget))
@@ -352,6 +354,40 @@ private:
             if (!horizontal)
                 return;
         }
+    }
+
+    // A grid scrolled sideways hides its first columns (the user reads "ce" for "Halfspace"); a grid
+    // narrower than its columns, while the lists beside it hold more room than their texts need,
+    // could show every column whole.
+    void grid_across(QTableView& view)
+    {
+        const QHeaderView* columns = view.horizontalHeader();
+        if (columns->offset() > 0)
+            add(view, {}, QStringLiteral("scrolled grid"),
+                QStringLiteral("its first %1 px of columns scrolled out of sight").arg(columns->offset()));
+        const int needed = columns->length();
+        const int has = view.viewport()->width();
+        if (needed <= has || !view.parentWidget())
+            return;
+        int spare = 0;
+        for (QObject* child : view.parentWidget()->children()) {
+            auto* beside = qobject_cast<QAbstractItemView*>(child);
+            if (!beside || beside == &view || !beside->isVisible() || !beside->model() ||
+                beside->model()->columnCount(beside->rootIndex()) != 1 ||
+                beside->geometry().bottom() < view.geometry().top() || beside->geometry().top() > view.geometry().bottom())
+                continue;
+            // A list needs its shown texts whole beside a scroll bar.
+            const int least = static_cast<const QAbstractItemView&>(*beside).sizeHintForColumn(0) +
+                              2 * beside->frameWidth() +
+                              beside->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, beside);
+            spare += std::max(beside->width() - least, 0);
+        }
+        if (spare > 0 && has + spare >= needed)
+            add(view, {}, QStringLiteral("squeezed grid"),
+                QStringLiteral("shows %1 of the %2 px of its columns, the lists beside it could give up %3 px")
+                    .arg(has)
+                    .arg(needed)
+                    .arg(spare));
     }
 
     // Every display text of the rows shown first against the room its delegate draws it in.

@@ -4,8 +4,9 @@
 // sections, item-view cells and edit boxes whose text does not fit, the item-view cells that write
 // a number with every digit of its double or a value rounded to zero with a minus sign ("-0.00"),
 // the visible sibling controls
-// that lie on each other, a menu bar folded into its extension, the graphs drawn with every point
-// outside their axes, and a window too large for a 1280 x 800 screen (one that cannot shrink to it,
+// that lie on each other, a grid scrolled sideways or narrower than its columns while the lists
+// beside it could give it the room, a menu bar folded into its extension, the graphs drawn with
+// every point outside their axes, and a window too large for a 1280 x 800 screen (one that cannot shrink to it,
 // or a dialog that opens larger). Findings are matched against an allowance file of tab-separated lines
 // "window <TAB> control path <TAB> kind <TAB> reason" ('*' matches any run of characters, '#'
 // starts a comment line).
@@ -29,9 +30,9 @@ struct layout_finding {
     QString path;    // the control's place below the window (object names, else classes)
     QString kind;    // "cut text", "cut tab", "cut header", "elided cell", "cut edit", "overlap",
                      // "folded menu bar", "plot outside", "larger than screen", "raw number", "negative
-                     // zero"; in painted pictures "text outside", "texts together", "symbol on text",
-                     // "line through text", "text without contrast", "text too small", "data squeezed",
-                     // "negative zero"
+                     // zero", "scrolled grid", "squeezed grid"; in painted pictures "text outside",
+                     // "texts together", "symbol on text", "line through text", "text without
+                     // contrast", "text too small", "data squeezed", "negative zero"
     QString detail;  // the text and the room it has
 
     QString line() const;

@@ -3,9 +3,10 @@
 // again and as the recording of their painting shows it to the layout check), arranged their
 // frames (the windows with their borders) lie apart and on the screen, the layer stack windows,
 // arranged or opened from their list, show every entry and, as far as the screen has room, every
-// column, and the external main view keeps its axis labels apart; more spectrum windows than the
-// screen holds apart stay readable and on it. The entries run on offscreen screens of 1600 x 1000
-// and 1280 x 800 whose windows have frames.
+// column (their side trees giving up width to the grid), opened at the grid's first column, and the
+// external main view keeps its axis labels apart; more spectrum windows than the screen holds apart
+// stay readable and on it, a strip of each graph in sight. The entries run on offscreen screens of
+// 1600 x 1000 and 1280 x 800 whose windows have frames.
 #include "engine/tests/engine_window_fixture.h"
 #include "foundation/plot/painted_picture.h"
 #include "layers/layer_controller.h"
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QTableView>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -123,7 +125,40 @@ protected:
         return faults;
     }
 
-    // A layer stack window shown whose grid hides entries or columns.
+    // Shown spectrum windows that the windows arranged after them (the later spectra and the layer
+    // stacks, shown over them) hide: each keeps in sight a strip of its graph of the graph's whole
+    // height and at least least_graph_strip px wide, and the start of its menu bar, where a click
+    // raises it whole.
+    QStringList covered_graph_faults() const
+    {
+        constexpr int least_graph_strip = 100;
+        constexpr int menu_start = 60;
+        QStringList faults;
+        const std::vector<QWidget*> shown = shown_object_windows();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            auto* s = dynamic_cast<TSpectrum_simulation*>(shown[i]);
+            if (!s)
+                continue;
+            const auto covered = [&](const QRect& part) {
+                return std::any_of(shown.begin() + std::ptrdiff_t(i) + 1, shown.end(),
+                                   [&](const QWidget* over) { return over->frameGeometry().intersects(part); });
+            };
+            const QRect graph(s->drawing_image->mapToGlobal(QPoint(0, 0)), s->drawing_image->size());
+            int in_sight = 0;
+            for (int x = graph.left(); x <= graph.right(); ++x)
+                in_sight += covered(QRect(x, graph.top(), 1, graph.height())) ? 0 : 1;
+            if (in_sight < least_graph_strip)
+                faults << QStringLiteral("%1 shows %2 of the %3 columns of its graph whole")
+                              .arg(s->windowTitle())
+                              .arg(in_sight)
+                              .arg(graph.width());
+            if (covered(QRect(s->MainMenu1->mapToGlobal(QPoint(0, 0)), QSize(menu_start, s->MainMenu1->height()))))
+                faults << s->windowTitle() + QStringLiteral(" has the start of its menu bar covered");
+        }
+        return faults;
+    }
+
+    // A layer stack window shown whose grid hides entries or columns, or opened scrolled sideways.
     QStringList stack_window_faults() const
     {
         QStringList faults;
@@ -143,6 +178,11 @@ protected:
                               .arg(stack.name())
                               .arg(shown_across)
                               .arg(needed_across);
+            // Opened scrolled sideways, or narrower than its columns beside side trees wider than
+            // their captions.
+            for (const layout_finding& finding : check_layout(stack))
+                if (finding.kind == QStringLiteral("scrolled grid") || finding.kind == QStringLiteral("squeezed grid"))
+                    faults << QStringLiteral("%1: %2 (%3)").arg(stack.name(), finding.kind, finding.detail);
         }
         return faults;
     }
@@ -201,9 +241,10 @@ TEST_F(demonstration_windows_test, each_window_shows_what_it_names)
     }
 }
 
-// Arranged, more spectrum windows than a row holds at their least width take more rows; rows the
-// screen cannot hold apart overlap. Each window keeps its readable graph, passes the layout check and
-// stays on the screen.
+// Arranged, more spectrum windows than a row holds at their least width take more rows as far as
+// the screen holds them apart; beyond, they step over each other above the layer stacks. Each window keeps its
+// readable graph, passes the layout check, stays on the screen and keeps a strip of its graph and
+// the start of its menu bar in sight.
 TEST_F(demonstration_windows_test, more_arranged_spectrum_windows_stay_readable_on_the_screen)
 {
     QAction* arrange = menu_bar_item(
@@ -217,7 +258,7 @@ TEST_F(demonstration_windows_test, more_arranged_spectrum_windows_stay_readable_
         ASSERT_EQ(window->the_spectra->count(), windows);
         arrange->trigger();
         QApplication::processEvents();
-        QStringList faults = spectrum_window_faults() + off_screen_faults();
+        QStringList faults = spectrum_window_faults() + off_screen_faults() + covered_graph_faults();
         for (TSpectrum_simulation* s : shown_spectra())
             for (const QString& fault : layout_faults(*s))
                 faults << s->name() + QStringLiteral(": ") + fault;

@@ -17,10 +17,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -163,8 +165,9 @@ TEST(LayoutCheck, FindsAMenuBarFoldedIntoItsExtension)
 }
 
 // Edit boxes narrower than their text, windows a 1280 x 800 screen cannot hold (a window that
-// cannot shrink to it, a dialog that opens larger), grid cells that write a double out whole and
-// grid cells that write a value rounded to zero with a minus sign.
+// cannot shrink to it, a dialog that opens larger), grid cells that write a double out whole,
+// grid cells that write a value rounded to zero with a minus sign, a grid scrolled sideways and a
+// grid narrower than its columns beside lists that could give it the room.
 // A main window opening larger but able to shrink is sound (the desktop fits it to the screen).
 TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextWindowsLargerThanTheScreenAndRawNumbers)
 {
@@ -178,6 +181,23 @@ TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextWindowsLargerThanTheScreenA
         auto* panel = new QLabel(QStringLiteral("Temporary target values"), &window);
         panel->setFixedWidth(width);
         row->addWidget(panel);
+    };
+    // Three columns of 170 px, and a list of short captions.
+    const auto wide_grid = [](QWidget& window, QRect geometry) {
+        auto* table = placed<QTableWidget>(window, "grid", geometry);
+        table->setColumnCount(3);
+        table->setRowCount(2);
+        table->setHorizontalHeaderLabels({QStringLiteral("Kind"), QStringLiteral("Material"), QStringLiteral("Thickness")});
+        for (int c = 0; c < 3; ++c)
+            table->setColumnWidth(c, 170);
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Halfspace")));
+        return table;
+    };
+    const auto side_list = [](QWidget& window, const char* name, QRect geometry) {
+        auto* tree = placed<QTreeWidget>(window, name, geometry);
+        tree->setHeaderHidden(true);
+        for (const char* caption : {"Coatings", "Gases"})
+            tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(caption)}));
     };
     struct window_case {
         const char* name;
@@ -266,6 +286,41 @@ TEST(LayoutCheck, FindsEditBoxesNarrowerThanTheirTextWindowsLargerThanTheScreenA
          },
          {{QStringLiteral("grid column \"Rs_deviation\""), QStringLiteral("negative zero")},
           {QStringLiteral("grid column \"Offset\""), QStringLiteral("negative zero")}}},
+        {"a grid scrolled sideways",
+         [&] {
+             auto window = std::make_unique<QWidget>();
+             window->resize(500, 200);
+             QTableWidget* table = wide_grid(*window, {10, 10, 300, 150});
+             // The scroll bar takes its range as the grid is shown.
+             window->show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+             table->horizontalScrollBar()->setValue(1);
+             return window;
+         },
+         {{QStringLiteral("grid"), QStringLiteral("scrolled grid")}}},
+        {"a grid narrower than its columns between lists wider than their texts",
+         [&] {
+             auto window = std::make_unique<QWidget>();
+             window->resize(1000, 200);
+             side_list(*window, "stacks", {10, 10, 200, 150});
+             wide_grid(*window, {210, 10, 400, 150});
+             side_list(*window, "materials", {610, 10, 200, 150});
+             return window;
+         },
+         {{QStringLiteral("grid"), QStringLiteral("squeezed grid")}}},
+        {"a grid narrower than its columns between lists that need their room, and a grid that shows "
+         "every column",
+         [&] {
+             auto window = std::make_unique<QWidget>();
+             window->resize(1000, 400);
+             side_list(*window, "stacks", {10, 10, 100, 150});
+             wide_grid(*window, {110, 10, 400, 150});
+             side_list(*window, "materials", {510, 10, 100, 150});
+             side_list(*window, "under", {10, 200, 300, 150});
+             wide_grid(*window, {310, 200, 600, 150})->setObjectName(QStringLiteral("whole"));
+             return window;
+         },
+         {}},
     };
     for (const window_case& c : cases) {
         SCOPED_TRACE(c.name);

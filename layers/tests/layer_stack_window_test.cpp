@@ -11,6 +11,7 @@
 #include "layers/tests/controller_fixture.h"
 #include "materials/engine_main_window_service.h"
 #include "materials/material_drop_targets.h"
+#include "test_support/layout_check.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QApplication>
@@ -432,14 +433,32 @@ TEST_F(layer_stack_window_test, wizard_launchers_check_the_entry_first)
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }
 
+// Each side tree takes a quarter of the window's width where the grid then shows every column
+// (1800 px); in a narrower window both give up width to the grid (1300 px), down to what their
+// captions need (1000 px, where the grid's columns do not fit beside them).
 TEST_F(layer_stack_window_test, layout_gives_each_tree_a_quarter_and_centres_the_kind_selector)
 {
     Tlayer_controller& stack = shown_stack({QStringLiteral("Thin film")});
+    for (const int width : {1800, 1300, 1000}) {
+        SCOPED_TRACE(width);
+        stack.resize(width, 500);
+        QApplication::processEvents();
+        stack.dopaint();
+        const int quarter = width / 4;
+        const bool whole = stack.grid->viewport()->width() >= stack.grid->horizontalHeader()->length();
+        EXPECT_EQ(stack.materials->width(), stack.stacks->width());
+        EXPECT_EQ(stack.stacks->width() == quarter, width == 1800) << stack.stacks->width();
+        EXPECT_EQ(whole, width != 1000);
+        QStringList faults;
+        for (const layout_finding& finding : check_layout(stack))
+            if (finding.kind == QStringLiteral("squeezed grid") || finding.kind == QStringLiteral("scrolled grid") ||
+                (finding.kind == QStringLiteral("elided cell") && !finding.path.startsWith(QStringLiteral("grid"))))
+                faults << finding.path + QStringLiteral(": ") + finding.kind + QStringLiteral(" ") + finding.detail;
+        EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+    }
     stack.resize(1000, 500);
     QApplication::processEvents();
     stack.dopaint();
-    EXPECT_EQ(stack.stacks->width(), 250);
-    EXPECT_EQ(stack.materials->width(), 250);
     EXPECT_EQ(stack.grid->model()->columnCount() + 1, 11);
     const QWidget* bar = stack.Type_selection->parentWidget();
     EXPECT_EQ(stack.Type_selection->width(), 169);
