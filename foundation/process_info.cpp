@@ -148,6 +148,19 @@ QString memory_info()
     return longint_to_string(currentmemoryusage(), 0);
 }
 
+char process_state(const QString& stat_file)
+{
+    QFile file(stat_file);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // The state follows the name, which is in parentheses and may hold any character.
+    const QByteArray text = file.readAll();
+    const qsizetype end_of_name = text.lastIndexOf(')');
+    if (end_of_name < 0 || end_of_name + 2 >= text.size())
+        return 0;
+    return text[end_of_name + 2];
+}
+
 int32_t process_count(const QString& executable_name)
 {
     return count_processes(executable_name, std::nullopt);

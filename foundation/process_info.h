@@ -20,6 +20,9 @@ QString GetUserFromWindows();
 int64_t currentmemoryusage();
 // currentmemoryusage as decimal text.
 QString memory_info();
+// The state letter ('R', 'S', 'T', 'Z' ...) a /proc stat file gives a process or one of its threads
+// (/proc/<pid>/stat, /proc/<pid>/task/<tid>/stat); 0 when the file cannot be read.
+char process_state(const QString& stat_file);
 // The number of running processes with the executable name; 0 when the process list cannot be read.
 int32_t process_count(const QString& executable_name);
 // The same count restricted to processes of the user (compared without regard to case); processes

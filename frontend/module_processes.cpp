@@ -1,6 +1,7 @@
 #include "frontend/module_processes.h"
 
 #include "foundation/folders.h"
+#include "foundation/process_info.h"
 #include "foundation/timing.h"
 
 #include <QDir>
@@ -38,15 +39,8 @@ bool owned_by_user(pid_t pid)
 // Running: present and neither a zombie nor dead.
 bool running(pid_t pid)
 {
-    QFile stat_file(proc_file(pid, "stat"));
-    if (!stat_file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat_file.readAll();
-    const qsizetype end_of_name = text.lastIndexOf(')');
-    if (end_of_name < 0 || end_of_name + 2 >= text.size())
-        return false;
-    const char state = text[end_of_name + 2];
-    return state != 'Z' && state != 'X' && state != 'x';
+    const char state = process_state(proc_file(pid, "stat"));
+    return state != 0 && state != 'Z' && state != 'X' && state != 'x';
 }
 
 QString real_executable(pid_t pid)

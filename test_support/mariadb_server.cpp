@@ -1,11 +1,14 @@
 #include "test_support/mariadb_server.h"
 
+#include "foundation/process_info.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -22,22 +25,10 @@ bool all_threads_stopped(pid_t pid)
 {
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (threads.isEmpty())
-        return false;
-    for (const QString& thread : threads) {
-        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        // The state follows the name, which is in parentheses and may hold any character.
-        const QByteArray line = stat.readAll();
-        const qsizetype name_end = line.lastIndexOf(')');
-        if (name_end < 0 || name_end + 2 >= line.size())
-            return false;
-        const char state = line[name_end + 2];
-        if (state != 'T' && state != 't')
-            return false;
-    }
-    return true;
+    return !threads.isEmpty() && std::all_of(threads.begin(), threads.end(), [&](const QString& thread) {
+        const char state = process_state(tasks.filePath(thread + QStringLiteral("/stat")));
+        return state == 'T' || state == 't';
+    });
 }
 
 }  // namespace
