@@ -120,7 +120,8 @@ bool TKELDO_98_main::load_configuration()
         if (automation_was_on)
             automation_timer.start();
         setUpdatesEnabled(true);
-        Onresize();
+        // update_plot drew the view.
+        arrange_main_window(false);
         return false;
     }
     setUpdatesEnabled(true);
@@ -140,11 +141,14 @@ bool TKELDO_98_main::load_configuration()
     if (loaded && load_asks_before_scripts && scripts_may_run)
         remember_configuration(OpenDialog1.file_name);
     update_plot();
-    if (loaded && automation_autostart && scripts_may_run)
+    // The automation's first step runs at once and may change what the view shows.
+    const bool automation_starts = loaded && automation_autostart && scripts_may_run;
+    if (automation_starts)
         start_automation_timer();
     fit_label->clear();
     setWindowFilePath(QFileInfo(OpenDialog1.file_name).fileName());
-    Onresize();
+    // update_plot drew the view.
+    arrange_main_window(automation_starts);
     return loaded;
 }
 

@@ -415,6 +415,8 @@ public:
     // The picture fills its panel, the toolbar is arranged, the view painted (not while loading or
     // while drawing is blocked) and the tree realigned.
     void Onresize();
+    // The same with the view painted only when asked: after an update_plot that drew it.
+    void arrange_main_window(bool paint_view);
     // Positions in pixels from the toolbar's left edge, in display order, the flags choosing.
     void arrange_toolbar_buttons();
     virtual void flip_tablet_panel_state();

@@ -148,12 +148,17 @@ void TKELDO_98_main::create_toolbar_and_tablet_panel()
 
 void TKELDO_98_main::Onresize()
 {
+    arrange_main_window(true);
+}
+
+void TKELDO_98_main::arrange_main_window(bool paint_view)
+{
     if (!menu_button)
         return;
     update();
     if (!Panel2->isHidden())
         arrange_toolbar_buttons();
-    if (!loading_configuration && !display_blocked)
+    if (paint_view && !loading_configuration && !display_blocked)
         view_update();
     if (!object_treeview->isHidden())
         align_object_tree();

@@ -119,9 +119,8 @@ Tlayer_controller::Tlayer_controller(QWidget* owner) : Tgeneric_list(owner)
         QStringLiteral("Scattering layer"),
     };
     set_scattering_loss_defaults();
-    // The stack window rearranges the list's grid and tool bar, built first.
-    object_form::ensure_window_built();
-    build_stack_window();
+    // The stack window rearranges the list's grid and tool bar, built in the steps before.
+    add_window_step([this] { build_stack_window(); });
 }
 
 generic_layer* Tlayer_controller::entry(int32_t index) const

@@ -20,6 +20,7 @@
 #include "materials/material_drop_targets.h"
 #include "objects/generic_list.h"
 #include "objects/grid_drag.h"
+#include "objects/window_part.h"
 
 #include <QIODevice>
 #include <QString>
@@ -299,26 +300,26 @@ public:
     // ---- The window ----
     // The side trees: new entries, database layers and the configuration's stacks on the left,
     // materials on the right.
-    QTreeWidget* stacks = nullptr;
-    QTreeWidget* materials = nullptr;
-    QAction* Importlayerstackdefinition1 = nullptr;
-    QAction* Savelayerstackdefinition1 = nullptr;
-    QAction* SaveAsTextinclHS1 = nullptr;
-    QAction* Saveturningsuperlattices1 = nullptr;
-    QAction* ExportDNS1 = nullptr;
-    QAction* ParametersUvalue1 = nullptr;
-    QAction* Usescatteringlossformula1 = nullptr;
-    QAction* Setscatteringlossformula1 = nullptr;
-    QAction* Check1 = nullptr;
-    QAction* Flippartoflayerstack1 = nullptr;
-    QAction* Convertsuperlattices1 = nullptr;
-    QAction* Updatelists1 = nullptr;
-    QAction* Fluctuation1 = nullptr;
-    QAction* Panewizard1 = nullptr;
-    QAction* Foilwizard1 = nullptr;
-    QAction* Glasscoatingwizard1 = nullptr;
-    QAction* Screenprintwizard1 = nullptr;
-    QAction* Oceanexport1 = nullptr;
+    window_part<QTreeWidget> stacks{parts_builder()};
+    window_part<QTreeWidget> materials{parts_builder()};
+    window_part<QAction> Importlayerstackdefinition1{parts_builder()};
+    window_part<QAction> Savelayerstackdefinition1{parts_builder()};
+    window_part<QAction> SaveAsTextinclHS1{parts_builder()};
+    window_part<QAction> Saveturningsuperlattices1{parts_builder()};
+    window_part<QAction> ExportDNS1{parts_builder()};
+    window_part<QAction> ParametersUvalue1{parts_builder()};
+    window_part<QAction> Usescatteringlossformula1{parts_builder()};
+    window_part<QAction> Setscatteringlossformula1{parts_builder()};
+    window_part<QAction> Check1{parts_builder()};
+    window_part<QAction> Flippartoflayerstack1{parts_builder()};
+    window_part<QAction> Convertsuperlattices1{parts_builder()};
+    window_part<QAction> Updatelists1{parts_builder()};
+    window_part<QAction> Fluctuation1{parts_builder()};
+    window_part<QAction> Panewizard1{parts_builder()};
+    window_part<QAction> Foilwizard1{parts_builder()};
+    window_part<QAction> Glasscoatingwizard1{parts_builder()};
+    window_part<QAction> Screenprintwizard1{parts_builder()};
+    window_part<QAction> Oceanexport1{parts_builder()};
     database_file_list layerstack_list;
     database_file_list substrate_list;
     // Made on first use, owned by the window.
@@ -327,7 +328,8 @@ public:
     Tglass_coating_wizard* the_glass_coating_wizard = nullptr;
     Tscreenprint_wizard* the_screenprint_wizard = nullptr;
 
-    // Renews both side trees from the database folder; nothing while database_path is empty.
+    // Reads the database folder's file lists and renews both side trees from them (a window not
+    // built fills its trees when it is built); nothing while database_path is empty.
     void update_database_path();
     // The nodes of the database coatings; true when the folder held files of its own.
     bool update_layerstack_list();

@@ -187,7 +187,7 @@ void Tlayer_controller::build_stack_window()
     row->addWidget(grid, 1);
     row->addWidget(materials);
     column->addLayout(row);
-    for (QTreeWidget* tree : {stacks, materials})
+    for (QTreeWidget* tree : std::initializer_list<QTreeWidget*>{stacks, materials})
         tree->viewport()->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
     accept_drags(*grid->viewport());
@@ -283,6 +283,7 @@ void Tlayer_controller::build_stack_window()
         Usescatteringlossformula1->setChecked(use_scattering_loss_formula);
     });
     Usescatteringlossformula1->setCheckable(true);
+    Usescatteringlossformula1->setChecked(use_scattering_loss_formula);
     Setscatteringlossformula1 = item(options, QStringLiteral("Set scattering loss formula"),
                                      [this] { Setscatteringlossformula1Click(); });
     Check1 = top_level(QStringLiteral("&Check"), [this] { Update1Click(); });
@@ -307,6 +308,8 @@ void Tlayer_controller::build_stack_window()
     Screenprintwizard1 = item(wizards, QStringLiteral("Screenprint wizard"), [this] { start_screenprint_wizard(); });
     QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
     Oceanexport1 = item(actions, QStringLiteral("Ocean export"), [this] { ocean_export(*this); });
+    // The side trees as the database folder and the configuration are now.
+    update_database_path();
 }
 
 void Tlayer_controller::showEvent(QShowEvent* event)
@@ -415,7 +418,7 @@ void Tlayer_controller::Update1Click()
 
 void Tlayer_controller::update_database_path()
 {
-    if (database_path.isEmpty() || !stacks)
+    if (database_path.isEmpty() || !window_built())
         return;
     stacks->clear();
     QTreeWidgetItem* singles = lsw::insert_first_root(*stacks, lsw::new_single_layers);
@@ -441,14 +444,14 @@ bool Tlayer_controller::update_layerstack_list()
     layerstack_list.read(folder);
     const bool own_files = std::any_of(layerstack_list.files.begin(), layerstack_list.files.end(),
                                        [](const database_file_list::file& f) { return f.subfolder.isEmpty(); });
-    if (own_files && stacks)
+    if (own_files)
         lsw::add_folder_nodes(*lsw::insert_first_root(*stacks, lsw::coatings), layerstack_list, folder);
     return own_files;
 }
 
 bool Tlayer_controller::update_substrate_list()
 {
-    if (the_stacks && stacks) {
+    if (the_stacks) {
         QTreeWidgetItem* root = lsw::insert_first_root(*stacks, lsw::stacks_in_configuration);
         for (int32_t i = 0; i < the_stacks->count(); ++i)
             lsw::add_child(*root, the_stacks->stack(i)->name());
@@ -464,8 +467,7 @@ bool Tlayer_controller::update_substrate_list()
                                            [](const database_file_list::file& f) { return f.subfolder.isEmpty(); });
         if (kind.caption != QStringLiteral("Gases"))
             held_files = own_files;
-        if (stacks)
-            lsw::add_folder_nodes(*lsw::insert_first_root(*stacks, kind.caption), files, folder);
+        lsw::add_folder_nodes(*lsw::insert_first_root(*stacks, kind.caption), files, folder);
         substrate_list.files.insert(substrate_list.files.end(), files.files.begin(), files.files.end());
     }
     return held_files;
@@ -516,7 +518,7 @@ bool Tlayer_controller::eventFilter(QObject* watched, QEvent* event)
         gridEndDrag(end.target, end.x, end.y);
         return true;
     }
-    for (QTreeWidget* tree : {stacks, materials})
+    for (QTreeWidget* tree : std::initializer_list<QTreeWidget*>{stacks, materials})
         if (tree && watched == tree->viewport()
             && (tree == stacks ? stacks_gesture_ : materials_gesture_).begins(*event)) {
             drag_tree_node(*tree);

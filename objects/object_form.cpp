@@ -120,6 +120,12 @@ protected:
     {
         QWidget& window = form_.form_widget();
         switch (event->type()) {
+        case QEvent::PolishRequest:
+            // Asked for by every new widget once events are processed: a window not built yet waits
+            // for its first showing or use instead.
+            if (watched == &window && !form_.window_built())
+                return true;
+            break;
         case QEvent::Polish:
             // Showing the window, on its own or with a window it is placed in, and drawing it into a
             // picture polish it first.

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QStringList roots(const QTreeWidget& tree)
@@ -181,6 +183,54 @@ TEST_F(layer_stack_window_test, side_trees_list_the_database_folders_and_the_con
     stack.Updatelists1->trigger();
     EXPECT_EQ(roots(*stack.stacks), before);
     EXPECT_EQ(stack.materials->topLevelItemCount(), 2);
+}
+
+// A stack's window is built when first needed, not when the stack is made or read: every way to a
+// window never shown builds it first, with side trees that list the database folder and the
+// configuration's stacks as they are then, and the scattering-loss check mark the stack's flag.
+TEST_F(layer_stack_window_test, every_way_to_a_stack_window_never_shown_builds_it_first)
+{
+    write_stack_file(QStringLiteral("coatings/Low-E.ls"), {QStringLiteral("Thin film")});
+    const struct {
+        const char* way;
+        std::function<void(Tlayer_controller&, QWidget&)> reach;
+    } ways[] = {
+        {"shown", [](Tlayer_controller& stack, QWidget&) { stack.show(); }},
+        {"shown inside another window",
+         [](Tlayer_controller& stack, QWidget& host) {
+             stack.setParent(&host);
+             host.show();
+         }},
+        {"drawn into a picture", [](Tlayer_controller& stack, QWidget&) { stack.grab(); }},
+        {"a menu item of its own used", [](Tlayer_controller& stack, QWidget&) { stack.Updatelists1->trigger(); }},
+        {"its side tree asked for", [](Tlayer_controller& stack, QWidget&) { stack.stacks->clearSelection(); }},
+    };
+    // The list is polished long before, as the engine's lists are when a configuration is read:
+    // polishing a widget polishes the windows it owns.
+    QCoreApplication::sendPostedEvents();
+    for (const auto& [way, reach] : ways) {
+        SCOPED_TRACE(way);
+        QWidget host;
+        Tlayer_controller& stack = *stacks.new_layer_stack();
+        stack.use_scattering_loss_formula = true;
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(stack.window_built());
+        stacks.new_layer_stack();
+
+        reach(stack, host);
+        ASSERT_TRUE(stack.window_built());
+        const QTreeWidgetItem* in_configuration =
+            root_named(*stack.stacks, QStringLiteral("Stacks in this configuration"));
+        ASSERT_NE(in_configuration, nullptr);
+        EXPECT_EQ(in_configuration->childCount(), stacks.count());
+        ASSERT_NE(root_named(*stack.stacks, QStringLiteral("Coatings")), nullptr);
+        EXPECT_EQ(children(*root_named(*stack.stacks, QStringLiteral("Coatings"))), QStringList{QStringLiteral("Low-E")});
+        EXPECT_EQ(stack.materials->topLevelItemCount(), 2);
+        EXPECT_TRUE(stack.Usescatteringlossformula1->isChecked());
+        EXPECT_FALSE(stack.Open1->isVisible());
+        // The list owns the stack, not the host.
+        stack.setParent(&stacks, Qt::Window);
+    }
 }
 
 TEST_F(layer_stack_window_test, drops_from_the_left_tree_insert_before_the_row)

@@ -1183,8 +1183,9 @@ TEST(Tgeneric_list, the_window_is_built_on_first_show_from_the_lists_state_then)
 }
 
 // Every way to a window never shown builds it first, with the list as it is then: shown alone or
-// inside another window, drawn into a picture, asked for its client area. Reading, saving and
-// keeping the grid's settings leave it unbuilt, and a built window saves the same bytes.
+// inside another window, drawn into a picture, asked for its client area. Reading, saving, keeping
+// the grid's settings and the events its widgets post leave it unbuilt, and a built window saves
+// the same bytes.
 TEST(Tgeneric_list, every_way_to_a_window_never_shown_builds_it_first)
 {
     Tgeneric_list source;
@@ -1211,6 +1212,7 @@ TEST(Tgeneric_list, every_way_to_a_window_never_shown_builds_it_first)
         load_from(*list, saved);
         list->grid_row = 2;
         list->save_grid_settings();
+        QCoreApplication::sendPostedEvents();
         const QByteArray unbuilt = stream_of(*list);
         EXPECT_FALSE(list->window_built());
 
