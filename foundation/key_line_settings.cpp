@@ -168,7 +168,10 @@ key_line_index::key_line_index(const QStringList& list) : list_(list)
 
 const QString* key_line_index::first_value_line(const QString& key) const
 {
-    const auto it = first_line_.constFind(key.toUpper());
+    upper_key_.resize(0);
+    upper_key_.append(key);
+    upper_key_ = std::move(upper_key_).toUpper();
+    const auto it = first_line_.constFind(upper_key_);
     if (it == first_line_.cend() || *it + 1 == list_.size())
         return nullptr;
     return &list_.at(*it + 1);

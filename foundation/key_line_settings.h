@@ -69,6 +69,9 @@ public:
 private:
     const QStringList& list_;
     QHash<QString, qsizetype> first_line_;
+    // The key of the last read in capitals: reused, so that a read allocates nothing once it has
+    // grown to the longest key.
+    mutable QString upper_key_;
 };
 
 void get_integer(const key_line_index& index, const QString& key, int32_t& value, int32_t default_value);

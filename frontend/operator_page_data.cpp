@@ -16,33 +16,45 @@ namespace {
 // (the dialog offers 50), so that a damaged count cannot take the memory.
 constexpr int32_t most_items = 1000;
 
-// The keys of item n of a group: prefix, number, suffix.
+// The keys of item n of a group: prefix, number, suffix. The keys are made in one buffer that
+// keeps its memory: a file at the item limits asks for tens of thousands of them.
 class item_keys {
 public:
     item_keys(const key_line_index& list, const char* prefix) : list_(list), prefix_(QString::fromLatin1(prefix)) {}
 
-    void at(int32_t n) { number_ = QString::number(n); }
-    QString key(const char* suffix) const { return prefix_ + number_ + QString::fromLatin1(suffix); }
-    QString text(const char* suffix) const
+    void at(int32_t n)
+    {
+        key_.resize(0);
+        key_.append(prefix_);
+        key_.append(QString::number(n));
+        item_length_ = key_.size();
+    }
+    const QString& key(const char* suffix)
+    {
+        key_.resize(item_length_);
+        key_.append(QLatin1StringView(suffix));
+        return key_;
+    }
+    QString text(const char* suffix)
     {
         QString value;
         get_string(list_, key(suffix), value, QString());
         return value;
     }
-    int32_t integer(const char* suffix, int32_t default_value) const
+    int32_t integer(const char* suffix, int32_t default_value)
     {
         int32_t value = default_value;
         get_integer(list_, key(suffix), value, default_value);
         return value;
     }
-    float real(const char* suffix, float default_value) const
+    float real(const char* suffix, float default_value)
     {
         float value = default_value;
         get_single(list_, key(suffix), value, default_value);
         return value;
     }
     // x, y, height and the colour; the digits are the numbers' own.
-    text_info placement() const
+    text_info placement()
     {
         text_info info;
         info.x = real(" x", 50.0f);
@@ -53,7 +65,7 @@ public:
         info.b = integer(" b", 0);
         return info;
     }
-    spectrum_position rectangle(float default_width, float default_height) const
+    spectrum_position rectangle(float default_width, float default_height)
     {
         spectrum_position position;
         position.x = real(" x", 50.0f);
@@ -66,7 +78,8 @@ public:
 private:
     const key_line_index& list_;
     QString prefix_;
-    QString number_;
+    QString key_;
+    qsizetype item_length_ = 0;
 };
 
 int32_t read_count(const key_line_index& list, const char* key)

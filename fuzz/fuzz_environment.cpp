@@ -2,6 +2,7 @@
 #include "fuzz/fuzz_target.h"
 
 #include "foundation/foundation_startup.h"
+#include "foundation/message_board.h"
 #include "foundation/modal_dialog.h"
 #include "foundation/timing.h"
 #include "foundation/user_dialogs.h"
@@ -99,6 +100,8 @@ void end_fuzz_input()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (message_board)
+        message_board->clear();
 }
 
 void answer_input_boxes_with(const QString& text)

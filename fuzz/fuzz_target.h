@@ -37,9 +37,11 @@ struct fuzz_target_entry {
     prepare_function prepare = nullptr;
 };
 
-// Ends every input: the windows its objects let go with deleteLater go now, and events posted
-// meanwhile are delivered, so that each input starts from the same process and leaves no memory
-// behind (kept windows would grow the heap that every input's leak check scans).
+// Ends every input: the windows its objects let go with deleteLater go now, events posted meanwhile
+// are delivered and the message board's lines are cleared, so that each input starts from the same
+// process and leaves no memory behind. An input that leaves more allocated than it found (kept
+// windows, a line on the board) makes libFuzzer run it again and scan the whole heap for leaks,
+// which costs many times what the input does.
 void end_fuzz_input();
 
 // The targets linked into the replay executable.

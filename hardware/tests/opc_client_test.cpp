@@ -502,20 +502,21 @@ TEST(http_answer_reader, an_answer_cut_anywhere_reads_as_the_whole)
 }
 
 // The attributes are counted on the text before the reader compares them with one another: values
-// and comments holding "=" or ">" do not count.
+// in either quotes and comments holding "=" or ">" do not count.
 TEST(xml_da_replies, an_element_holds_at_most_the_limit_of_attributes)
 {
     const auto element = [](int count) {
         QByteArray text = "<!-- a=1 b=2 --><a";
         for (int i = 0; i < count; ++i)
-            text += " a" + QByteArray::number(i) + "='x=>y'";
+            text += " a" + QByteArray::number(i) + (i % 2 == 0 ? "='x=>y'" : "=\"x='>y\"");
         return text + "><![CDATA[c=d]]></a>";
     };
     xml_element root;
     QString problem;
     EXPECT_TRUE(parse_xml(element(xml_attribute_limit), root, &problem)) << problem.toStdString();
     EXPECT_EQ(root.attributes.size(), size_t(xml_attribute_limit));
-    EXPECT_EQ(root.attribute(QStringLiteral("a7")), QStringLiteral("x=>y"));
+    EXPECT_EQ(root.attribute(QStringLiteral("a6")), QStringLiteral("x=>y"));
+    EXPECT_EQ(root.attribute(QStringLiteral("a7")), QStringLiteral("x='>y"));
     EXPECT_FALSE(parse_xml(element(xml_attribute_limit + 1), root, &problem));
     EXPECT_EQ(problem, QStringLiteral("an element with more than 1000 attributes"));
 }

@@ -8,42 +8,42 @@
 namespace {
 namespace xml_tree_unit {
 
-// The most attributes on one start tag, counted by the "=" outside quoted values in one pass over
-// the text; comments, CDATA sections, processing instructions and declarations are passed over.
-qsizetype most_attributes(const QByteArray& text)
+// Whether a start tag holds more than `limit` attributes, counted by the "=" outside quoted values
+// in one pass over the text that ends at the first such tag; quoted values, comments, CDATA
+// sections, processing instructions and declarations are passed over whole.
+bool has_tag_with_more_attributes(const QByteArray& text, qsizetype limit)
 {
     const auto skip_to = [&text](qsizetype from, const char* end) {
         const qsizetype found = text.indexOf(end, from);
         return found < 0 ? text.size() : found + qsizetype(qstrlen(end));
     };
-    qsizetype most = 0;
     qsizetype at = 0;
     while ((at = text.indexOf('<', at)) >= 0) {
         const QByteArrayView rest(text.constData() + at, text.size() - at);
-        if (rest.startsWith("<!--")) {
+        const char next = rest.size() > 1 ? rest[1] : 0;
+        if (next == '!' && rest.startsWith("<!--")) {
             at = skip_to(at, "-->");
-        } else if (rest.startsWith("<![CDATA[")) {
+        } else if (next == '!' && rest.startsWith("<![CDATA[")) {
             at = skip_to(at, "]]>");
-        } else if (rest.startsWith("<?")) {
+        } else if (next == '?') {
             at = skip_to(at, "?>");
-        } else if (rest.startsWith("<!")) {
+        } else if (next == '!') {
             at = skip_to(at, ">");
         } else {
             qsizetype count = 0;
-            char quote = 0;
-            for (++at; at < text.size() && (quote || text[at] != '>'); ++at) {
+            for (++at; at < text.size() && text[at] != '>'; ++at) {
                 const char c = text[at];
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '=')
-                    ++count;
+                if (c == '"' || c == '\'') {
+                    at = text.indexOf(c, at + 1);
+                    if (at < 0)
+                        return false;
+                } else if (c == '=' && ++count > limit) {
+                    return true;
+                }
             }
-            most = std::max(most, count);
         }
     }
-    return most;
+    return false;
 }
 
 }  // namespace xml_tree_unit
@@ -89,7 +89,7 @@ bool parse_xml(const QByteArray& text, xml_element& root, QString* problem)
             *problem = reason;
         return false;
     };
-    if (xml_tree_unit::most_attributes(text) > xml_attribute_limit)
+    if (xml_tree_unit::has_tag_with_more_attributes(text, xml_attribute_limit))
         return refused(QStringLiteral("an element with more than %1 attributes").arg(xml_attribute_limit));
     QXmlStreamReader reader(text);
     std::vector<xml_element> open;
