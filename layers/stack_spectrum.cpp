@@ -3,6 +3,7 @@
 #include "foundation/numerics/equation.h"
 #include "foundation/numerics/instruction_sets.h"
 #include "layers/compute_r_t.h"
+#include "layers/one_film_reflectance.h"
 #include "layers/stack_arithmetic.h"
 
 #include <algorithm>
@@ -54,16 +55,6 @@ block_lanes lanes_of(size_t count, size_t stride, bool both_polarizations)
         return {count, count, count};
     const size_t lanes = std::min(block, (count + vector_lanes - 1) / vector_lanes * vector_lanes);
     return {count, lanes, both_polarizations && 2 * lanes <= block ? 2 * lanes : lanes};
-}
-
-// The lanes of a block of one film's reflectance: its phase factors read the wavenumbers and
-// thicknesses as singles, two vectors of doubles at a time, and its rows run without a remainder
-// when the lanes fill whole pairs of vectors.
-block_lanes film_lanes(size_t count)
-{
-    constexpr size_t pair = 2 * vector_lanes;
-    const size_t lanes = std::min(block, (count + pair - 1) / pair * pair);
-    return {count, lanes, lanes};
 }
 
 // The lanes [count, lanes) of a row whose points are computed take the value of the last point.
@@ -198,9 +189,6 @@ block_arrays carve(flattened_stack& stack, size_t groups, size_t spaces, size_t 
     }
 }
 
-// The phase factors and their squares; without WithPhase the squares alone (one film's
-// reflectance reads no more).
-template <bool WithPhase = true>
 [[gnu::always_inline]] inline void phases(size_t count, const float* __restrict wavenumbers,
                                           const float* __restrict thickness, const double* __restrict xi_re,
                                           const double* __restrict xi_im, double* __restrict phase_re,
@@ -214,10 +202,8 @@ template <bool WithPhase = true>
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex delta = film_phase_angle(wavenumbers[i], thickness[i], {xi_re[i], xi_im[i]});
         const film_phase f = phase_of(phase_factor_in_range(delta));
-        if constexpr (WithPhase) {
-            phase_re[i] = f.phase.real();
-            phase_im[i] = f.phase.imag();
-        }
+        phase_re[i] = f.phase.real();
+        phase_im[i] = f.phase.imag();
         phase_2_re[i] = f.phase_2.real();
         phase_2_im[i] = f.phase_2.imag();
         beyond += phase_beyond_range(delta) ? 1 : 0;
@@ -229,10 +215,8 @@ template <bool WithPhase = true>
         if (!phase_beyond_range(delta))
             continue;
         const film_phase f = phase_of(phase_factor_beyond_range(delta));
-        if constexpr (WithPhase) {
-            phase_re[i] = f.phase.real();
-            phase_im[i] = f.phase.imag();
-        }
+        phase_re[i] = f.phase.real();
+        phase_im[i] = f.phase.imag();
         phase_2_re[i] = f.phase_2.real();
         phase_2_im[i] = f.phase_2.imag();
     }
@@ -375,13 +359,10 @@ template <class T>
         values[i] = value;
 }
 
-// Generalized indices and phase factors of every layer, shared by both polarizations; without
-// film_values those of the films inside a run are left to the caller (their dielectric functions
-// and whether they are the same at every point are there). With the stride 1 (one point) the
-// layers form one row.
+// Generalized indices and phase factors of every layer, shared by both polarizations. With the
+// stride 1 (one point) the layers form one row.
 void prepare_layers(const flattened_stack& stack, const spectral_values_view& v, size_t first, const block_lanes& l,
-                    float angle, const std::optional<Tcomplex>& incidence_epsilon, bool film_values,
-                    const block_arrays& a)
+                    float angle, const std::optional<Tcomplex>& incidence_epsilon, const block_arrays& a)
 {
     const size_t count = l.count;
     const size_t layers = stack.layers.size();
@@ -441,8 +422,6 @@ void prepare_layers(const flattened_stack& stack, const spectral_values_view& v,
         a.constant_layer[j] = incidence_constant && (j == incidence || (constant_row(a.eps_re + row, l.lanes)
                                                                         && constant_row(a.eps_im + row, l.lanes)));
         const bool film = film_of_a_run(stack, j);
-        if (film && !film_values)
-            continue;
         if (a.constant_layer[j]) {
             generalized_indices(1, a.tangential_2, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row);
             fill(a.xi_re + row + 1, l.lanes - 1, a.xi_re[row]);
@@ -863,8 +842,7 @@ void solve_groups(const flattened_stack& stack, const spectral_values_view& valu
 // ---- One film between two half-spaces, its reflectance alone ----
 
 // Whether the computation is one coherent film between two half-spaces with plain boundaries, of
-// which only the reflectance of one polarization is read: its blocks then run through
-// one_film_block.
+// which only the reflectance of one polarization is read: it then runs through one_film_points.
 bool one_film_reflectance_only(const flattened_stack& stack, polarizations asked, bool keep_point_values,
                                float* const refl[2], float* const trans[2])
 {
@@ -876,111 +854,43 @@ bool one_film_reflectance_only(const flattened_stack& stack, polarizations asked
            && plain_boundary(stack, 1) && plain_boundary(stack, 2);
 }
 
-// The film's reflected intensity at one point, from its dielectric function, generalized index
-// and phase factors and the half-spaces' admittances: the run's two boundaries as the steps of
-// the full computation take them (SameSecond: the second boundary lies between two layers of one
-// value across the block, solved as such there), in their order.
-template <bool Down, uint8_t Polarization, bool SameSecond>
-[[gnu::always_inline]] inline double one_film_intensity(Tcomplex eps, Tcomplex xi, const film_phase& film,
-                                                        Tcomplex below, Tcomplex above)
+// The points [first, first + count) of one_film_reflectance_only's computation through
+// one_film_reflectances; the points it leaves to the general computation take that one by one.
+void one_film_points(flattened_stack& stack, const spectral_values_view& v, size_t first, size_t count, float angle,
+                     polarizations asked, const std::optional<Tcomplex>& incidence_epsilon, float* refl[2])
 {
-    const Tcomplex y = Polarization == 0 ? xi : tilted_admittance(eps, xi, 1);
-    // For light going down the run starts at the boundary to the lower half-space, for light going
-    // up at the one to the upper half-space.
-    const Tcomplex first_lower = Down ? below : y;
-    const Tcomplex first_upper = Down ? y : above;
-    const Tcomplex second_lower = Down ? y : below;
-    const Tcomplex second_upper = Down ? above : y;
-    const boundary_coefficients first = boundary_between(first_lower, first_upper, 1, 1);
-    run_amplitudes a{Down ? -first.rho : first.rho, {}};
-    if constexpr (SameSecond) {
-        const boundary_coefficients second = boundary_between(second_lower, second_upper, 1, 1);
-        a.refl = Down ? reflection_with_boundary_above(second, film, a.refl)
-                      : reflection_with_boundary_below(second, film, a.refl);
-    } else {
-        add_plain_boundary<Down, false>(second_lower, second_upper, film, a);
-    }
-    return squared_modulus(a.refl);
-}
-
-// The reflectances of a block from the film's generalized indices and phase factors, which the
-// rows before it hold: a loop per point that keeps its terms in registers.
-template <bool Down, uint8_t Polarization, bool SameSecond>
-[[gnu::always_inline]] inline void one_film_reflectances(
-    size_t count, const double* __restrict eps_re, const double* __restrict eps_im, const double* __restrict xi_re,
-    const double* __restrict xi_im, const double* __restrict phase_2_re, const double* __restrict phase_2_im,
-    const double* __restrict below_re, const double* __restrict below_im, const double* __restrict above_re,
-    const double* __restrict above_im, double* __restrict refl)
-{
-    // vectorised in avx2 avx512f
-    for (size_t i = 0; i < count; ++i) {
-        // Only the square of the phase factor enters the reflection.
-        const film_phase film{{}, {phase_2_re[i], phase_2_im[i]}};
-        refl[i] = one_film_intensity<Down, Polarization, SameSecond>({eps_re[i], eps_im[i]}, {xi_re[i], xi_im[i]},
-                                                                     film, {below_re[i], below_im[i]},
-                                                                     {above_re[i], above_im[i]});
-    }
-}
-
-// A block of one_film_reflectance_only's computation: the half-spaces as every block prepares
-// them, the film's rows, then the intensity per point in one pass; the intensities of the block's
-// points into refl (indexed from its first point). The rows run over all the lanes, in whole
-// vectors.
-void one_film_block(const flattened_stack& stack, const block_lanes& l, uint8_t polarization,
-                    const angle_terms& terms, const block_arrays& a, float* refl)
-{
-    const size_t count = l.lanes;
-    const size_t stride = a.stride;
-    // The film's generalized indices and phase factors, each in a loop of its own.
-    generalized_indices(count, a.tangential_2, a.eps_re + stride, a.eps_im + stride, a.xi_re + stride,
-                        a.xi_im + stride);
-    fill(a.thickness, count, stack.layers[1].thickness);
-    phases<false>(count, a.wavenumber, a.thickness, a.xi_re + stride, a.xi_im + stride, a.phase_re + stride,
-                  a.phase_im + stride, a.phase_2_re + stride, a.phase_2_im + stride);
-    // The admittances of the half-spaces: s reads the generalized indices.
-    for (const size_t j : {size_t(0), size_t(2)}) {
-        if (polarization == 0)
-            break;
-        const size_t row = j * stride;
-        const size_t computed = a.constant_layer[j] ? 1 : count;
-        admittance_row(computed, polarization, a.eps_re + row, a.eps_im + row, a.xi_re + row, a.xi_im + row,
-                       a.y_re + row, a.y_im + row);
-        fill(a.y_re + row + computed, count - computed, a.y_re[row]);
-        fill(a.y_im + row + computed, count - computed, a.y_im[row]);
-    }
-    const double* y_re = polarization == 0 ? a.xi_re : a.y_re;
-    const double* y_im = polarization == 0 ? a.xi_im : a.y_im;
-    const bool down = !terms.from_bottom;
-    // The second boundary light meets: to the medium above going down, to the one below going up.
-    const size_t other = down ? 2 : 0;
-    const bool same_second = a.constant_layer[1] && a.constant_layer[other];
-    // In doubles, so that the pass over the points runs on vectors of one width.
-    std::array<double, block> intensities;
-    const auto row = [&](auto down_constant, auto polarization_constant, auto same_constant) {
-        one_film_reflectances<decltype(down_constant)::value, decltype(polarization_constant)::value,
-                              decltype(same_constant)::value>(
-            count, a.eps_re + stride, a.eps_im + stride, a.xi_re + stride, a.xi_im + stride, a.phase_2_re + stride,
-            a.phase_2_im + stride, y_re, y_im, y_re + 2 * stride, y_im + 2 * stride, intensities.data());
-    };
-    const auto with_polarization = [&](auto down_constant, auto same_constant) {
-        if (polarization == 0)
-            row(down_constant, std::integral_constant<uint8_t, 0>{}, same_constant);
-        else
-            row(down_constant, std::integral_constant<uint8_t, 1>{}, same_constant);
-    };
-    const auto with_sameness = [&](auto down_constant) {
-        if (same_second)
-            with_polarization(down_constant, std::true_type{});
-        else
-            with_polarization(down_constant, std::false_type{});
-    };
-    if (down)
-        with_sameness(std::true_type{});
-    else
-        with_sameness(std::false_type{});
-    // vectorised in basic avx2 avx512f
-    for (size_t i = 0; i < l.count; ++i)
-        refl[i] = static_cast<float>(intensities[i]);
+    const size_t incidence = angle > 90 ? 0 : 2;
+    const size_t exit = 2 - incidence;
+    const auto row = [&v, first](const float* values, size_t j) { return values + j * v.points + first; };
+    const one_film_values film{v.wavenumbers + first,
+                               row(v.re_epsilon, 1),
+                               row(v.im_epsilon, 1),
+                               row(v.re_epsilon, incidence),
+                               row(v.im_epsilon, incidence),
+                               row(v.re_epsilon, exit),
+                               row(v.im_epsilon, exit),
+                               incidence_epsilon,
+                               stack.layers[1].thickness};
+    std::vector<double>& intensities = stack.spectral_scratch.values;
+    if (intensities.size() < count)
+        intensities.resize(count);
+    const uint8_t polarization = asked == polarizations::s ? 0 : 1;
+    const size_t left = one_film_reflectances(film, count, angle, polarization, intensities.data());
+    stack.spectral_scratch.work.polarization_blocks[polarization] += (count + block - 1) / block;
+    float* out = refl[polarization] + first;
+    run_with_instruction_set(
+        [count](const double* __restrict from, float* __restrict to) {
+            // vectorised in basic avx2 avx512f
+            for (size_t i = 0; i < count; ++i)
+                to[i] = static_cast<float>(from[i]);
+        },
+        intensities.data(), out);
+    if (left == 0)
+        return;
+    float* no_trans[2] = {nullptr, nullptr};
+    for (size_t i = 0; i < count; ++i)
+        if (std::isnan(out[i]))
+            ::compute_points(stack, v, first + i, 1, angle, asked, incidence_epsilon, false, refl, no_trans);
 }
 
 // Stacks computed group by group: the records take the values of each point in turn and are put
@@ -1065,29 +975,21 @@ void compute_points(flattened_stack& stack, const spectral_values_view& values, 
                 std::fill(values + first, values + first + count, 0.0f);
         return;
     }
+    if (count > 1 && one_film_reflectance_only(stack, asked, keep_point_values, refl, trans)) {
+        one_film_points(stack, values, first, count, angle, asked, incidence_epsilon, refl);
+        return;
+    }
     const block_arrays a = carve(stack, groups, spaces, count == 1 ? 1 : block);
     const angle_terms terms{angle > 90, std::cos(angle * radians_per_degree)};
     // The groups' transmission is read by the series over the incoherent layers, by the
     // transmittance asked for and by the records.
     const bool transmission = spaces > 0 || trans[0] || trans[1] || keep_point_values;
-    if (a.stride == block && one_film_reflectance_only(stack, asked, keep_point_values, refl, trans)) {
-        const uint8_t polarization = asked == polarizations::s ? 0 : 1;
-        run_with_instruction_set([&] {
-            for (size_t start = first; start < first + count; start += block) {
-                const block_lanes l = film_lanes(std::min(block, first + count - start));
-                prepare_layers(stack, values, start, l, angle, incidence_epsilon, false, a);
-                one_film_block(stack, l, polarization, terms, a, refl[polarization] + start);
-                ++a.work->polarization_blocks[polarization];
-            }
-        });
-        return;
-    }
     // The blocks with everything they call built for each instruction set, the chosen one run.
     run_with_instruction_set([&] {
         for (size_t start = first; start < first + count; start += block) {
             const block_lanes l =
                 lanes_of(std::min(block, first + count - start), a.stride, asked == polarizations::both);
-            prepare_layers(stack, values, start, l, angle, incidence_epsilon, true, a);
+            prepare_layers(stack, values, start, l, angle, incidence_epsilon, a);
             for (size_t g = 0; g < groups; ++g)
                 if (!stack.interface_list[g].is_measured)
                     boundary_factors(stack, values, start, l, start == first, stack.interface_list[g], a);

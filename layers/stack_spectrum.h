@@ -44,10 +44,12 @@ struct r_t_spectrum {
 // (attenuated total reflection), else its prepared value; n0 follows from it as in compute_r_t.
 // The result's arrays are sized to the points; those of the polarizations and intensities the
 // request leaves out hold NaN, and what it asks for has the values of the full computation bit for
-// bit. Stacks computed group by group (computed_through_records) run point by point through their
-// records, which are put back afterwards: the stack's records are left as they are. 0; 2 when
-// stack.spectrum does not hold values for every layer of the stack (flattened anew since it was
-// prepared) or holds only dielectric functions where the stack reads more, all values NaN then.
+// bit, but for one film's reflectance alone, which one_film_reflectances (one_film_reflectance.h)
+// computes to rounding. Stacks computed group by group (computed_through_records) run point by
+// point through their records, which are put back afterwards: the stack's records are left as
+// they are. 0; 2 when stack.spectrum does not hold values for every layer of the stack (flattened
+// anew since it was prepared) or holds only dielectric functions where the stack reads more, all
+// values NaN then.
 int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& result,
                              std::optional<Tcomplex> incidence_epsilon = std::nullopt, r_t_request request = {});
 

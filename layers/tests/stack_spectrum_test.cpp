@@ -468,7 +468,10 @@ TEST(StackSpectrum, StacksComputedGroupByGroupRunPointByPoint)
     }
 }
 
-TEST(StackSpectrum, RequestsGiveTheFullComputationsValuesBitForBit)
+// What a request asks for has the full computation's values bit for bit, except one film's
+// reflectance alone, which runs a computation of its own (one_film_reflectance.h) and agrees to
+// rounding: within one unit in the last place of a single.
+TEST(StackSpectrum, RequestsGiveTheFullComputationsValues)
 {
     const std::function<flattened_stack()> stacks[] = {
         [] { return stack_top_down({medium(1.0), film({2.0, 0.05}, 120), medium(1.52)}); },
@@ -492,13 +495,16 @@ TEST(StackSpectrum, RequestsGiveTheFullComputationsValuesBitForBit)
         {polarizations::p, intensities::reflectance},    {polarizations::both, intensities::transmittance},
         {polarizations::s, intensities::transmittance},  {polarizations::p, intensities::transmittance},
     };
-    const auto same_or_left_out = [](const std::vector<float>& asked, const std::vector<float>& full, bool read) {
+    const auto same_or_left_out = [](const std::vector<float>& asked, const std::vector<float>& full, bool read,
+                                     bool own_computation) {
         ASSERT_EQ(asked.size(), full.size());
         for (size_t i = 0; i < full.size(); ++i)
-            if (read)
-                ASSERT_EQ(asked[i], full[i]) << "point " << i;
-            else
+            if (!read)
                 ASSERT_TRUE(std::isnan(asked[i])) << "point " << i;
+            else if (own_computation)
+                ASSERT_TRUE(same_single(asked[i], full[i])) << "point " << i;
+            else
+                ASSERT_EQ(asked[i], full[i]) << "point " << i;
     };
     for (size_t k = 0; k < std::size(stacks); ++k)
         for (float angle : {0.0f, 35.0f, 125.0f, 180.0f})
@@ -518,18 +524,20 @@ TEST(StackSpectrum, RequestsGiveTheFullComputationsValuesBitForBit)
                     const bool p = request.polarization != polarizations::s;
                     const bool r = request.quantity != intensities::transmittance;
                     const bool t = request.quantity != intensities::reflectance;
-                    same_or_left_out(asked.refl_s, full.refl_s, s && r);
-                    same_or_left_out(asked.trans_s, full.trans_s, s && t);
-                    same_or_left_out(asked.refl_p, full.refl_p, p && r);
-                    same_or_left_out(asked.trans_p, full.trans_p, p && t);
+                    const bool one_film = k == 0 && count > 1 && !t && request.polarization != polarizations::both;
+                    same_or_left_out(asked.refl_s, full.refl_s, s && r, one_film);
+                    same_or_left_out(asked.trans_s, full.trans_s, s && t, false);
+                    same_or_left_out(asked.refl_p, full.refl_p, p && r, one_film);
+                    same_or_left_out(asked.trans_p, full.trans_p, p && t, false);
                 }
             }
 }
 
-// One film between two half-spaces whose reflectance alone is asked for runs through a loop of its
-// own per point: it gives the full computation's values bit for bit, whichever layers are the
-// same at every point of a block (a single point of the film differing in the second block), with
-// a replaced incidence medium, and for phase angles beyond the vector kernels' range.
+// One film between two half-spaces whose reflectance alone is asked for runs a computation of its
+// own: it gives the full computation's values to rounding (within one unit in the last place of a
+// single), whichever layers are the same at every point (a single point of the film differing),
+// with a replaced incidence medium, and for phase angles beyond the vector kernels' range, which
+// the full computation serves.
 TEST(StackSpectrum, OneFilmsReflectanceAloneGivesTheFullComputationsValues)
 {
     struct row {
@@ -575,7 +583,8 @@ TEST(StackSpectrum, OneFilmsReflectanceAloneGivesTheFullComputationsValues)
                     const std::vector<float>& expected = polarization == polarizations::s ? full.refl_s : full.refl_p;
                     const std::vector<float>& computed =
                         polarization == polarizations::s ? asked.refl_s : asked.refl_p;
-                    ASSERT_EQ(computed, expected);
+                    for (size_t i = 0; i < count; ++i)
+                        ASSERT_TRUE(same_single(computed[i], expected[i])) << "point " << i;
                 }
             }
 }

@@ -57,12 +57,18 @@ namespace {
 // 0 times a finite difference to a value that is not zero.
 bool plain_values(std::span<const float> values)
 {
-    constexpr float largest = std::numeric_limits<float>::max() / 2;
-    size_t others = 0;
-    run_with_instruction_set([&] {
-        for (const float value : values)
-            others += std::fabs(value) <= largest && value != 0.0f ? 0 : 1;
-    });
+    uint32_t others = 0;
+    run_with_instruction_set(
+        [count = values.size(), &others](const float* __restrict values) {
+            constexpr float largest = std::numeric_limits<float>::max() / 2;
+            // Or-ed in a 32-bit mask, so that the test runs in vectors of singles.
+            uint32_t found = 0;
+            // vectorised in basic avx2 avx512f
+            for (size_t i = 0; i < count; ++i)
+                found |= std::fabs(values[i]) <= largest && values[i] != 0.0f ? 0u : 1u;
+            others = found;
+        },
+        values.data());
     return others == 0;
 }
 
