@@ -2,7 +2,6 @@
 
 #include "foundation/number_text.h"
 #include "foundation/ordered_json.h"
-#include "foundation/rounding.h"
 #include "foundation/string_list_file.h"
 #include "foundation/text_items.h"
 #include "foundation/wait_cursor.h"
@@ -71,12 +70,26 @@ bool single_name(const QString& name)
            name != QStringLiteral("..");
 }
 
+// A position rounded to a whole number (ties to even); none when it is no number or lies beyond
+// the 32-bit range.
+std::optional<int32_t> whole_position(float position)
+{
+    const float rounded = std::nearbyint(position);
+    if (!(rounded >= -2147483648.0f && rounded < 2147483648.0f))
+        return std::nullopt;
+    return static_cast<int32_t>(rounded);
+}
+
 }  // namespace
 
 QString optoplex_single_file_name(const QString& pane, const QString& channel, float x, float y)
 {
-    return pane + QStringLiteral("___") + channel + QStringLiteral("___") + QString::number(round_to_int32(x)) +
-           QStringLiteral("___") + QString::number(round_to_int32(y)) + QStringLiteral("___0.xy");
+    const std::optional<int32_t> whole_x = whole_position(x);
+    const std::optional<int32_t> whole_y = whole_position(y);
+    if (!whole_x || !whole_y)
+        return {};
+    return pane + QStringLiteral("___") + channel + QStringLiteral("___") + QString::number(*whole_x) +
+           QStringLiteral("___") + QString::number(*whole_y) + QStringLiteral("___0.xy");
 }
 
 int32_t extract_optoplex_csv_lines(const QStringList& lines, const QString& folder, std::optional<int32_t> pane_id)

@@ -20,7 +20,7 @@ namespace outside_files {
 // ---- Optoplex csv result files ----
 
 // pane + "___" + channel + "___" + x + "___" + y + "___0.xy", x and y rounded to whole numbers
-// (ties to even).
+// (ties to even); empty when x or y is no number or rounds beyond the 32-bit range.
 QString optoplex_single_file_name(const QString& pane, const QString& channel, float x, float y);
 
 // Writes every spectrum line of the file (all panes, or only the one of pane_id) as a single x-y

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <limits>
+
 namespace {
 
 QStringList read_lines(const QString& file)
@@ -62,6 +64,34 @@ TEST(optoplex_csv_files, a_spectrum_line_becomes_one_file_named_by_pane_channel_
                      root + "/run1/result.csv");
     EXPECT_EQ(outside_files::extract_optoplex_csv_folders(root, root + "/all", std::nullopt), 1);
     EXPECT_EQ(QDir(root + "/all").entryList(QDir::Files), QStringList{"18___T___1___2___0.xy"});
+}
+
+TEST(optoplex_csv_files, a_position_that_rounds_to_no_whole_number_names_no_file)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float position;
+        QString name;
+    } rows[] = {{2147483520.0f, "5___R___2147483520___0___0.xy"},
+                {-2147483648.0f, "5___R___-2147483648___0___0.xy"},
+                {2147483648.0f, ""},
+                {-2147483904.0f, ""},
+                {3e9f, ""},
+                {infinity, ""},
+                {-infinity, ""},
+                {std::numeric_limits<float>::quiet_NaN(), ""}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(outside_files::optoplex_single_file_name("5", "R", row.position, 0.0f), row.name) << row.position;
+        EXPECT_EQ(outside_files::optoplex_single_file_name("5", "R", 0.0f, row.position).isEmpty(), row.name.isEmpty())
+            << row.position;
+    }
+
+    // A position read beyond a single's range is skipped; the lines beside it are written.
+    QTemporaryDir folder;
+    const QStringList lines = {"title", "Result Channel;T", "a;Plate Id;c;d;x;y;400",
+                               "1;17;c;d;12.4E3045;30.5;88.5", "1;18;c;d;1;-1e40;50", "1;19;c;d;1;2;51"};
+    EXPECT_EQ(outside_files::extract_optoplex_csv_lines(lines, folder.path(), std::nullopt), 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"19___T___1___2___0.xy"});
 }
 
 TEST(optoplex_csv_files, a_single_file_gives_one_file_per_measurement_line_of_each_block_but_later_qelm_blocks)
