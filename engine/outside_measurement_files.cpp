@@ -63,11 +63,13 @@ int32_t find_line_beginning(const QStringList& lines, int32_t from, const QStrin
 }
 
 // A name read from a file that stays one name inside the folder written into: not empty, no
-// folder separator, not "." or "..".
+// folder separator, not "." or "..", and not starting with ':', which Qt takes for an absolute
+// resource path, so that joining it to the folder would give the name alone, a file in the
+// process's current folder.
 bool single_name(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QStringLiteral(".") &&
-           name != QStringLiteral("..");
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u':') &&
+           name != QStringLiteral(".") && name != QStringLiteral("..");
 }
 
 // A position rounded to a whole number (ties to even); none when it is no number or lies beyond

@@ -119,6 +119,30 @@ TEST(optoplex_csv_files, a_single_file_gives_one_file_per_measurement_line_of_ea
     EXPECT_EQ(QDir(written).entryList(QDir::Files), QStringList{"43___first___0___m2___0.xy"});
 }
 
+// Qt takes a path starting with ':' for a resource, an absolute path: joined to a folder, such a
+// name read from a file would stand alone and be written into the current folder.
+TEST(optoplex_csv_files, names_read_as_resource_paths_write_nothing_outside_the_folder)
+{
+    QTemporaryDir current;
+    QTemporaryDir folder;
+    const QString was_current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    QStringList single{"head", "Stamp;x", "p;:42;first;m1", "p;p;p;mean", "", "", "", "1,000", "", "0.5"};
+    QString pane;
+    QString written;
+    EXPECT_FALSE(outside_files::extract_single_optoplex_csv_lines(single, folder.path(), pane, written));
+    // Inside a name a colon is a plain character.
+    single[2] = "p;42;:first;m1";
+    EXPECT_TRUE(outside_files::extract_single_optoplex_csv_lines(single, folder.path(), pane, written));
+    EXPECT_EQ(QDir(written).entryList(QDir::Files), QStringList{"42___:first___0___m1___0.xy"});
+    const QStringList plate = {"title", "Result Channel;T", "a;Plate Id;c;d;x;y;400", "1;:17;c;d;0;18;50",
+                               "1;18;c;d;1;2;51"};
+    EXPECT_EQ(outside_files::extract_optoplex_csv_lines(plate, folder.path(), std::nullopt), 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"18___T___1___2___0.xy"});
+    EXPECT_EQ(QDir(current.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    QDir::setCurrent(was_current);
+}
+
 TEST(woollam_files, a_position_on_many_lines_is_offered_once_in_first_occurrence_order)
 {
     const QStringList lines{"E 500 1 2 3 4 5 10 20", "uR 500 1 2 3 7 8", "E\t600\t1\t2\t3\t4\t5\t10\t20",
