@@ -3,12 +3,13 @@
 # than TIMEOUT seconds counting as a finding, each target's output in
 # <build>/logs/<target>.log. Each target starts from what it found before (<build>/corpus/<target>/),
 # its seeds and its past failing inputs; a failing input goes to <build>/findings/<target>/. Ends with
-# one line per target (executions, and "found nothing" or the finding's file) and a non-zero status
-# when any target found something or did not end cleanly.
+# one line per target (executions, and "found nothing", the finding's file or files the target wrote
+# into the folder it runs in) and a non-zero status when any target found something or did not end
+# cleanly.
 #
 #   fuzz/run_targets.sh <fuzz build folder> <seconds> <jobs> <timeout> <target>...
 set -u
-build=$1 seconds=$2 jobs=$3 timeout=$4
+build=$(realpath "$1") seconds=$2 jobs=$3 timeout=$4
 shift 4
 source_folder=$(cd "$(dirname "$0")/.." && pwd)
 logs=$build/logs
@@ -27,6 +28,11 @@ run_target() {
     local past=()
     [ -d "$source_folder/fuzz/regressions/$target" ] && past=("$source_folder/fuzz/regressions/$target")
     mkdir -p "$build/corpus/$target" "$build/findings/$target"
+    # Each target runs in an empty folder of its own: what an input writes there went outside the
+    # folders it was given.
+    rm -rf "$build/work/$target"
+    mkdir -p "$build/work/$target"
+    cd "$build/work/$target"
     "$build/fuzz/fuzz_$target" "$build/corpus/$target" "$source_folder/fuzz/corpus/$target" "${past[@]}" \
         -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout="$timeout" \
         -artifact_prefix="$build/findings/$target/" -print_final_stats=1 >"$logs/$target.log" 2>&1
@@ -51,6 +57,8 @@ for target in "$@"; do
     code=$(cat "$logs/$target.status")
     if [ -n "$finding" ]; then
         result="found $finding"
+    elif [ -n "$(ls -A "$build/work/$target")" ]; then
+        result="wrote files outside its folders (see $build/work/$target)"
     elif [ "$code" -ne 0 ]; then
         result="ended with status $code (see $log)"
     else
