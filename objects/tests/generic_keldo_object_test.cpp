@@ -408,7 +408,7 @@ TEST_F(drawing_primitives, filled_polygons_only_of_three_four_or_sixteen_points)
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].points.size(), 3);
     EXPECT_TRUE(drawn[0].brush.hollow);
-    EXPECT_EQ(drawn[1].points, QPolygon({{10, 190}, {30, 190}, {30, 170}, {10, 170}}));
+    EXPECT_EQ(drawn[1].points, QPolygon(QList<QPoint>{{10, 190}, {30, 190}, {30, 170}, {10, 170}}));
     EXPECT_EQ(drawn[1].pen.color, 0x00FFFF00u);
     EXPECT_EQ(drawn[1].brush, (logical_brush{false, 0x00FF00FF}));
 }
@@ -437,10 +437,10 @@ TEST_F(drawing_primitives, colours_and_grey_levels)
     const auto drawn = shapes();
     ASSERT_EQ(drawn.size(), 2u);
     // Ties round to even.
-    EXPECT_EQ(drawn[0].points, QPolygon({{10, 189}, {100, 158}}));
+    EXPECT_EQ(drawn[0].points, QPolygon(QList<QPoint>{{10, 189}, {100, 158}}));
     EXPECT_EQ(drawn[0].pen.color, 0x00102030u);
     EXPECT_EQ(drawn[1].what, recorded_primitive::kind::rectangle);
-    EXPECT_EQ(drawn[1].points, QPolygon({{10, 180}, {20, 200}}));
+    EXPECT_EQ(drawn[1].points, QPolygon(QList<QPoint>{{10, 180}, {20, 200}}));
     EXPECT_EQ(drawn[1].pen.color, 0x00808080u);
     EXPECT_EQ(drawn[1].brush, (logical_brush{false, 0x00808080}));
 }
@@ -461,10 +461,10 @@ TEST_F(drawing_primitives, frames_and_circles)
         EXPECT_EQ(drawn[size_t(i)].points, frame[i]);
     }
     EXPECT_EQ(drawn[4].what, recorded_primitive::kind::ellipse);
-    EXPECT_EQ(drawn[4].points, QPolygon({{90, 100}, {110, 120}}));
+    EXPECT_EQ(drawn[4].points, QPolygon(QList<QPoint>{{90, 100}, {110, 120}}));
     EXPECT_EQ(drawn[4].pen.color, 0x0000FF00u);
     EXPECT_EQ(drawn[4].brush, (logical_brush{false, 0x00FF0000}));
-    EXPECT_EQ(drawn[5].points, QPolygon({{95, 105}, {105, 115}}));
+    EXPECT_EQ(drawn[5].points, QPolygon(QList<QPoint>{{95, 105}, {105, 115}}));
     EXPECT_TRUE(drawn[5].brush.hollow);
 }
 

@@ -335,14 +335,14 @@ TEST_F(view_element, rectangles_in_floating_pixels_become_dots_lines_or_rectangl
     const auto lines = canvas.entries(recorded_primitive::kind::line);
     ASSERT_EQ(lines.size(), 3u);
     // The dot: one pixel of the pen's colour at (10, 21).
-    EXPECT_EQ(lines[0].points, QPolygon({{10, 21}, {11, 21}}));
+    EXPECT_EQ(lines[0].points, QPolygon(QList<QPoint>{{10, 21}, {11, 21}}));
     EXPECT_EQ(lines[0].pen, (logical_pen{ps_solid, 0, 0, 0x0000FF}));
-    EXPECT_EQ(lines[1].points, QPolygon({{10, 20}, {10, 26}}));
-    EXPECT_EQ(lines[2].points, QPolygon({{10, 20}, {17, 20}}));
+    EXPECT_EQ(lines[1].points, QPolygon(QList<QPoint>{{10, 20}, {10, 26}}));
+    EXPECT_EQ(lines[2].points, QPolygon(QList<QPoint>{{10, 20}, {17, 20}}));
     EXPECT_EQ(lines[2].pen.width_x, 3);
     const auto rectangles = canvas.entries(recorded_primitive::kind::rectangle);
     ASSERT_EQ(rectangles.size(), 1u);
-    EXPECT_EQ(rectangles[0].points, QPolygon({{10, 20}, {17, 22}}));
+    EXPECT_EQ(rectangles[0].points, QPolygon(QList<QPoint>{{10, 20}, {17, 22}}));
 }
 
 TEST_F(view_element, three_overlapping_elements_draw_the_last_on_top)
