@@ -45,6 +45,22 @@ const QString* first_value_line(const QString& key, const QStringList& list)
     return &*(it + 1);
 }
 
+// Appends the text in capitals as QString::toUpper makes them; a text of ASCII letters alone is
+// converted in place, without a string of its own.
+void append_in_capitals(QString& to, const QString& text)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        to.append(text.toUpper());
+        return;
+    }
+    const qsizetype start = to.size();
+    to.append(text);
+    for (auto c = to.begin() + start; c != to.end(); ++c)
+        if (c->unicode() >= 'a' && c->unicode() <= 'z')
+            *c = QChar(c->unicode() - ('a' - 'A'));
+}
+
 void show_not_found_in_ini_file(const QString& key)
 {
     show_message(QStringLiteral("Error: ") + key + QStringLiteral(" not found in ini-file!"));
@@ -160,21 +176,48 @@ void get_string(const QStringList& list, const QString& key, QString& value, con
 
 key_line_index::key_line_index(const QStringList& list) : list_(list)
 {
-    // From the bottom, so that the first line of a text is the one that stays.
-    first_line_.reserve(list.size());
-    for (qsizetype i = list.size() - 1; i >= 0; --i)
-        first_line_.insert(list.at(i).toUpper(), i);
+    entries_.reserve(size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const qsizetype start = upper_lines_.size();
+        append_in_capitals(upper_lines_, list.at(i));
+        entries_.push_back({start, upper_lines_.size() - start, i});
+    }
+    // Stable: of equal texts the first line stays first, and is the one kept.
+    std::stable_sort(entries_.begin(), entries_.end(), [this](const text_entry& a, const text_entry& b) {
+        return upper_text(a) < upper_text(b);
+    });
+    entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                               [this](const text_entry& a, const text_entry& b) {
+                                   return upper_text(a) == upper_text(b);
+                               }),
+                   entries_.end());
+}
+
+QStringView key_line_index::upper_text(const text_entry& entry) const
+{
+    return QStringView(upper_lines_).mid(entry.start, entry.length);
+}
+
+std::vector<key_line_index::text_entry>::const_iterator key_line_index::lower_bound_of(const QString& text) const
+{
+    upper_key_.resize(0);
+    append_in_capitals(upper_key_, text);
+    return std::lower_bound(entries_.cbegin(), entries_.cend(), QStringView(upper_key_),
+                            [this](const text_entry& entry, QStringView upper) { return upper_text(entry) < upper; });
 }
 
 const QString* key_line_index::first_value_line(const QString& key) const
 {
-    upper_key_.resize(0);
-    upper_key_.append(key);
-    upper_key_ = std::move(upper_key_).toUpper();
-    const auto it = first_line_.constFind(upper_key_);
-    if (it == first_line_.cend() || *it + 1 == list_.size())
+    const auto it = lower_bound_of(key);
+    if (it == entries_.cend() || upper_text(*it) != QStringView(upper_key_) || it->line + 1 == list_.size())
         return nullptr;
-    return &list_.at(*it + 1);
+    return &list_.at(it->line + 1);
+}
+
+bool key_line_index::has_line_starting_with(const QString& text) const
+{
+    const auto it = lower_bound_of(text);
+    return it != entries_.cend() && upper_text(*it).startsWith(QStringView(upper_key_));
 }
 
 void get_integer(const key_line_index& index, const QString& key, int32_t& value, int32_t default_value)

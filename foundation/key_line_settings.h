@@ -4,11 +4,11 @@
 // directly below it. A key line matches a key when the whole line equals it without regard to letter
 // case (nothing is trimmed). Lists are read from and written to files with string_list_file.h.
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 // ---- Writers: each appends the key line and the value line ----
 
@@ -65,11 +65,26 @@ public:
     explicit key_line_index(const QStringList& list);
     // The value line of the first key line; nullptr when there is none or it is the last line.
     const QString* first_value_line(const QString& key) const;
+    // Whether a line starts with the text, without regard to letter case: a reader of keys that all
+    // start so need not look for any of them when none does.
+    bool has_line_starting_with(const QString& text) const;
 
 private:
+    struct text_entry {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype line = 0;
+    };
+    QStringView upper_text(const text_entry& entry) const;
+    // The first entry whose text is not below the text in capitals.
+    std::vector<text_entry>::const_iterator lower_bound_of(const QString& text) const;
+
     const QStringList& list_;
-    QHash<QString, qsizetype> first_line_;
-    // The key of the last read in capitals: reused, so that a read allocates nothing once it has
+    // Every line in capitals, one after the other: one block of memory instead of one per line.
+    QString upper_lines_;
+    // One entry per distinct text, sorted by it, with the first line that holds it.
+    std::vector<text_entry> entries_;
+    // The text of the last read in capitals: reused, so that a read allocates nothing once it has
     // grown to the longest key.
     mutable QString upper_key_;
 };

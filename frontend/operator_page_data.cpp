@@ -17,7 +17,8 @@ namespace {
 constexpr int32_t most_items = 1000;
 
 // The keys of item n of a group: prefix, number, suffix. The keys are made in one buffer that
-// keeps its memory: a file at the item limits asks for tens of thousands of them.
+// keeps its memory, and an item that no line of the file names takes its defaults without asking
+// for its keys: the counts alone may ask for tens of thousands of them.
 class item_keys {
 public:
     item_keys(const key_line_index& list, const char* prefix) : list_(list), prefix_(QString::fromLatin1(prefix)) {}
@@ -28,6 +29,9 @@ public:
         key_.append(prefix_);
         key_.append(QString::number(n));
         item_length_ = key_.size();
+        // Every suffix starts with a space.
+        key_.append(u' ');
+        named_ = list_.has_line_starting_with(key_);
     }
     const QString& key(const char* suffix)
     {
@@ -38,19 +42,22 @@ public:
     QString text(const char* suffix)
     {
         QString value;
-        get_string(list_, key(suffix), value, QString());
+        if (named_)
+            get_string(list_, key(suffix), value, QString());
         return value;
     }
     int32_t integer(const char* suffix, int32_t default_value)
     {
         int32_t value = default_value;
-        get_integer(list_, key(suffix), value, default_value);
+        if (named_)
+            get_integer(list_, key(suffix), value, default_value);
         return value;
     }
     float real(const char* suffix, float default_value)
     {
         float value = default_value;
-        get_single(list_, key(suffix), value, default_value);
+        if (named_)
+            get_single(list_, key(suffix), value, default_value);
         return value;
     }
     // x, y, height and the colour; the digits are the numbers' own.
@@ -80,6 +87,7 @@ private:
     QString prefix_;
     QString key_;
     qsizetype item_length_ = 0;
+    bool named_ = false;
 };
 
 int32_t read_count(const key_line_index& list, const char* key)

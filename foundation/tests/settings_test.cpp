@@ -110,10 +110,12 @@ TEST(KeyLineReaders, AnIndexOfTheListReadsEveryKeyAsTheFirstMatchReadersDo)
                                  {"x", "Window width"},
                                  {"n", "N", "4", "v", "2,5"},
                                  {"WINDOW width ", "7", "a", "Window width"},
+                                 {"straße", "3", "STRASSE", "4", "ﬁle", "5", "ıd", "6"},
                                  {}};
     for (const QStringList& list : lists) {
         const key_line_index index(list);
-        for (const QString key : {"Window width", "window WIDTH", "n", "N", "v", "4", "a", "missing"}) {
+        for (const QString key :
+             {"Window width", "window WIDTH", "n", "N", "v", "4", "a", "missing", "Strasse", "FILE", "id"}) {
             const QString what = list.join('|') + " / " + key;
             int32_t integer = 0, indexed_integer = 0;
             float single = 0.0f, indexed_single = 0.0f;
@@ -133,6 +135,17 @@ TEST(KeyLineReaders, AnIndexOfTheListReadsEveryKeyAsTheFirstMatchReadersDo)
             scripted_dialogs().clear();
         }
     }
+}
+
+TEST(KeyLineReaders, AnIndexTellsWhetherALineStartsWithATextInAnyLetterCase)
+{
+    const QStringList list = {"Label 12 text", "x", "ﬁle 1", "2"};
+    const key_line_index index(list);
+    for (const QString text : {"LABEL 12 ", "label 1", "X", "file", "", "Label 12 text"})
+        EXPECT_TRUE(index.has_line_starting_with(text)) << text.toStdString();
+    for (const QString text : {"Label 2", "Label 12 texts", "y", "3"})
+        EXPECT_FALSE(index.has_line_starting_with(text)) << text.toStdString();
+    EXPECT_FALSE(key_line_index(QStringList()).has_line_starting_with(""));
 }
 
 TEST(KeyLineReaders, CommaIsReadAsPointOnlyBySingleReaders)

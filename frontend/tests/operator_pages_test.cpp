@@ -83,6 +83,23 @@ TEST_F(operator_page_file_test, keys_fall_back_and_convert_as_the_format_says)
     EXPECT_EQ(page.operator_page_history_position[0].width, 20.0f);
 }
 
+TEST_F(operator_page_file_test, a_count_beyond_the_limit_reads_1000_items_and_each_finds_only_its_own_keys)
+{
+    operator_page_data page;
+    page.read_settings({"Number of labels", "5000", "label 1 X", "7", "Label 10 text", "ten", "Label 1000 text", "last",
+                        "Label 100 y", "3,5"});
+    ASSERT_EQ(page.operator_page_no_labels, 1000);
+    EXPECT_EQ(page.operator_page_label[0], "") << "Label 10's text is not Label 1's";
+    EXPECT_EQ(page.operator_page_label_position[0].x, 7.0f);
+    EXPECT_EQ(page.operator_page_label[9], "ten");
+    EXPECT_EQ(page.operator_page_label_position[9].x, 50.0f);
+    EXPECT_EQ(page.operator_page_label_position[99].y, 3.5f);
+    EXPECT_EQ(page.operator_page_label[999], "last");
+    EXPECT_EQ(page.operator_page_label[499], "");
+    EXPECT_EQ(page.operator_page_label_position[499].height, 10.0f);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(operator_page_file_test, a_missing_file_keeps_the_page_and_an_empty_picture_clears_it)
 {
     operator_page_data page;

@@ -30,11 +30,30 @@ Tplotpara_dialog_3d& parameters_dialog()
     return *dialog;
 }
 
+// The collector's view as made, given back to the collector and the dialog after every input:
+// libFuzzer runs an input again and scans the whole heap for leaks when it leaves more allocated
+// than it found, as parameters with longer texts than the last input's would.
+struct collector_view {
+    xy_plotparameter_object plot_para;
+    axis_object parameter_axis;
+};
+
+const collector_view& view_as_made()
+{
+    static const collector_view* const view = [] {
+        auto* made = new collector_view;
+        made->plot_para.copy_from_object(collector_of_three().plotpara);
+        made->parameter_axis = collector_of_three().p_axis;
+        return made;
+    }();
+    return *view;
+}
+
 }  // namespace
 
 FUZZ_PREPARE(collector_view_3d)
 {
-    collector_of_three();
+    view_as_made();
     parameters_dialog();
 }
 
@@ -50,6 +69,11 @@ FUZZ_TARGET(collector_view_3d)
     dialog.copy_parameters_3d(plot_para, parameter_axis);
     if (dialog.set_new_parameters_3d(collector.plotpara, collector.p_axis))
         draw_on_fuzz_page([&](drawing_target& page) { collector.do_plot(page); });
+
+    const collector_view& made = view_as_made();
+    collector.plotpara.copy_from_object(made.plot_para);
+    collector.p_axis = made.parameter_axis;
+    dialog.copy_parameters_3d(made.plot_para, made.parameter_axis);
 }
 
 FUZZ_SEEDS(collector_view_3d)

@@ -105,7 +105,7 @@ void draw_browser_plot(TDF_Database& browser, bool original)
 
 // The list and its browser are built once and never destroyed, as the application (Qt's globals
 // may be gone before the end of the process): building their windows for every input cost more
-// than the input. Each input finds them empty.
+// than the input. Each input leaves the list empty and the browser on the folder without it.
 Tdf_list& materials_list()
 {
     static Tdf_list& list = *new Tdf_list;
@@ -139,9 +139,6 @@ FUZZ_TARGET(material_database_folder)
 
     Tdf_list& list = materials_list();
     TDF_Database& browser = database_browser();
-    browser.this_df.reset();
-    list.clear_except_vacuum();
-
     list.update_database_path();
     bool found = false;
     generic_keldo_object* material = list.pointer_to_df(fuzzed, found, true);
@@ -155,6 +152,14 @@ FUZZ_TARGET(material_database_folder)
     browser.update_database_path();
     draw_browser_plot(browser, true);
     draw_browser_plot(browser, false);
+
+    // The next input finds the list, the folder and the browser as this one did: libFuzzer runs an
+    // input again and scans the whole heap for leaks when it leaves more allocated than it found.
+    browser.this_df.reset();
+    list.clear_except_vacuum();
+    for (const char* extension : {".oc", ".b"})
+        QFile::remove(materials_folder() + fuzzed + QLatin1String(extension));
+    browser.update_database_path();
 }
 
 // Every material kind the list makes, exported by the folder database: mixtures of the two
