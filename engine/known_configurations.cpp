@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 namespace known_configurations_unit {
@@ -41,6 +42,12 @@ QStringList known_entries()
     return entries;
 }
 
+QSet<QString>& snapshot_entries()
+{
+    static QSet<QString> entries;
+    return entries;
+}
+
 }  // namespace known_configurations_unit
 }  // namespace
 
@@ -48,7 +55,7 @@ bool known_configuration(const QString& file_name)
 {
     using namespace known_configurations_unit;
     const QString entry = entry_of(file_name);
-    return !entry.isEmpty() && known_entries().contains(entry);
+    return !entry.isEmpty() && (snapshot_entries().contains(entry) || known_entries().contains(entry));
 }
 
 void remember_configuration(const QString& file_name)
@@ -64,6 +71,14 @@ void remember_configuration(const QString& file_name)
         entries.remove(0, entries.size() - known_configurations_kept);
     // Another user who could add an entry would have his configurations' scripts run unasked.
     write_file_through_temporary(known_list_path(), string_list_file_bytes(entries), owner_only_mode);
+}
+
+void remember_snapshot(const QString& file_name)
+{
+    using namespace known_configurations_unit;
+    const QString entry = entry_of(file_name);
+    if (!entry.isEmpty())
+        snapshot_entries().insert(entry);
 }
 
 bool run_scripts_of(const QString& file_name, const QList<script_of_configuration>& scripts)

@@ -9,11 +9,16 @@
 #include <QString>
 #include <QStringList>
 
-// True when the file, as it is now, was saved or opened here before.
+// True when the file, as it is now, was saved or opened here before, or is a snapshot this process
+// remembered.
 bool known_configuration(const QString& file_name);
 // Enters the file as it is now; the oldest entries go beyond known_configurations_kept.
 void remember_configuration(const QString& file_name);
 inline constexpr int known_configurations_kept = 1000;
+// Enters a snapshot of this process's undo folder as it is now, for as long as the process runs.
+// Snapshots go with the folder when the process ends: entered into the list on disk they would
+// outlive their files and push the user's own configurations out of it, one entry per load and save.
+void remember_snapshot(const QString& file_name);
 
 // One thing a configuration runs by itself once loaded: what it is ("the after-loading script
 // \"Start\"") and the first lines of its script, when it is one script.

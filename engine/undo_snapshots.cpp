@@ -11,6 +11,7 @@
 #include "foundation/number_text.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -31,13 +32,26 @@ int32_t highest_snapshot_file()
     return highest;
 }
 
+// The number of the last snapshot this process saved; 0 before the first.
+int32_t last_saved_snapshot = 0;
+
+// Every snapshot of the process is numbered here: while the last one's file is still there, no file
+// of the folder has a higher number, and the folder, which grows by a file per load and save, need
+// not be read. Emptied meanwhile, the numbers go on after the highest left in it.
+int32_t new_snapshot_number()
+{
+    const bool last_is_there =
+        last_saved_snapshot > 0 && QFileInfo::exists(local_path(undo_file(last_saved_snapshot)));
+    return (last_is_there ? last_saved_snapshot : highest_snapshot_file()) + 1;
+}
+
 }  // namespace undo_snapshots_unit
 }  // namespace
 
 bool TKELDO_98_main::history_snapshot()
 {
     using namespace undo_snapshots_unit;
-    const int32_t number = highest_snapshot_file() + 1;
+    const int32_t number = new_snapshot_number();
     const QString user_file = OpenDialog1.file_name;
     const int user_filter_index = ObjectSaveDialog.filter_index;
     ObjectSaveDialog.file_name = undo_file(number);
@@ -49,10 +63,11 @@ bool TKELDO_98_main::history_snapshot()
     setWindowTitle(application_name() + u' ' + user_file);
     if (!saved)
         return false;
+    last_saved_snapshot = number;
     // The history window loads a snapshot as a configuration from elsewhere: one whose scripts
     // were refused asks again.
     if (!scripts_refused)
-        remember_configuration(undo_file(number));
+        remember_snapshot(undo_file(number));
     // A snapshot after an undo continues from the state undone to.
     undo_chain_.resize(undo_position_ + (undo_chain_.empty() ? 0 : 1));
     undo_chain_.push_back(number);

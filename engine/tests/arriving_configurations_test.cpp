@@ -223,6 +223,22 @@ TEST_F(arriving_configurations_test, a_refused_configuration_saved_again_stays_u
     EXPECT_TRUE(known_configuration(saved()));
 }
 
+// Snapshots are taken on every load and save and deleted with the process's undo folder: kept in
+// the list on disk they would push the user's own files out of it.
+TEST_F(arriving_configurations_test, snapshots_are_known_to_the_process_and_stay_out_of_the_known_list)
+{
+    const QString list = file_in_application_directory(QStringLiteral("known configurations.txt"));
+    const QByteArray listed = file_bytes(list);
+    ASSERT_TRUE(window->history_snapshot());
+    const QString snapshot = undo_file(window->undo_count);
+    EXPECT_TRUE(known_configuration(snapshot));
+    EXPECT_EQ(file_bytes(list), listed);
+
+    // A snapshot changed after it was taken is no longer the one that was let run.
+    write_file_bytes(snapshot, file_bytes(snapshot) + "changed");
+    EXPECT_FALSE(known_configuration(snapshot));
+}
+
 TEST_F(arriving_configurations_test, the_known_list_is_its_owners_alone_whatever_the_umask)
 {
     const QString list = file_in_application_directory(QStringLiteral("known configurations.txt"));

@@ -140,6 +140,20 @@ TEST_F(undo_snapshots_test, a_snapshot_that_cannot_be_saved_adds_no_line)
     EXPECT_EQ(window->undo_count, 1);
 }
 
+TEST_F(undo_snapshots_test, numbers_go_on_after_the_highest_file_left_when_the_folder_was_emptied)
+{
+    ASSERT_TRUE(window->history_snapshot());
+    ASSERT_TRUE(window->history_snapshot());
+    EXPECT_EQ(window->undo_count, 2);
+    clear_undo_directory();
+    write_file_bytes(undo_file(5), "left behind");
+    ASSERT_TRUE(window->history_snapshot());
+    EXPECT_EQ(window->undo_count, 6);
+    EXPECT_EQ(file_bytes(undo_file(5)), QByteArray("left behind"));
+    ASSERT_TRUE(window->history_snapshot());
+    EXPECT_EQ(window->undo_count, 7);
+}
+
 TEST_F(undo_snapshots_test, windows_of_one_process_keep_their_snapshots_apart)
 {
     auto second = make_window();

@@ -1,8 +1,9 @@
-// An engine configuration (".kq2") loaded into the engine main window, recomputed and its view
-// pages drawn into a picture. Only configurations of up to the demonstration's size are taken:
-// recomputing a large model costs many times what reading it does, and engine_configuration reads
-// inputs of every size.
+// An engine configuration (".kq2") loaded into the engine main window, which recomputes and draws
+// it, and its view pages drawn into a picture. Only configurations of up to the demonstration's
+// size are taken: recomputing a large model costs many times what reading it does, and
+// engine_configuration reads inputs of every size.
 #include "engine/keldo_98_main.h"
+#include "foundation/default_values.h"
 #include "fuzz/engine_windows.h"
 #include "fuzz/fuzz_environment.h"
 #include "fuzz/fuzz_target.h"
@@ -16,8 +17,11 @@ constexpr size_t largest_input = 32 * 1024;
 
 }  // namespace
 
+// The option "Automatic update after loading" as the program starts with it: each load recomputes
+// every spectrum and view before it draws them.
 FUZZ_PREPARE(engine_recompute)
 {
+    automatic_update_after_loading = true;
     fuzz_configuration_window();
 }
 
@@ -28,7 +32,6 @@ FUZZ_TARGET(engine_recompute)
     TKELDO_98_main& window = fuzz_configuration_window();
     if (!window.load_old_configuration(fuzz_input_file(data, size, QStringLiteral("input.kq2"))))
         return;
-    window.update_data();
     QImage picture(320, 240, QImage::Format_RGB32);
     window.external_view_update(picture);
 }
