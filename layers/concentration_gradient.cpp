@@ -72,8 +72,10 @@ Tgradient_definition::Tgradient_definition(profile_constants& constants, QWidget
     plotpara.x_axis.text = QStringLiteral("Total layer");
     plotpara.y_axis.text = QStringLiteral("Volume fraction");
     setWindowTitle(QStringLiteral("Gradient definition"));
-    Parameters1 = MainMenu1->addAction(QStringLiteral("Parameters"));
-    connect(Parameters1, &QAction::triggered, this, [this] { edit_parameters(); });
+    add_window_step([this] {
+        Parameters1 = MainMenu1->addAction(QStringLiteral("Parameters"));
+        connect(Parameters1, &QAction::triggered, this, [this] { edit_parameters(); });
+    });
 }
 
 void Tgradient_definition::recalc()

@@ -34,7 +34,7 @@ class Tgradient_definition : public Ty_field {
 public:
     explicit Tgradient_definition(profile_constants& constants, QWidget* owner = nullptr);
 
-    QAction* Parameters1;
+    window_part<QAction> Parameters1{parts_builder()};
     profile_constants& constants;
 
     // The editor's formula (when it is not empty) at every point, with the point's value as Y and

@@ -142,23 +142,29 @@ template class y_field_impl<nv_generic_y_field>;
 
 Ty_field::Ty_field(QWidget* owner) : y_field_impl<Tgeneric_y_field>(owner)
 {
-    const formula_controls controls = add_formula_controls(*this);
-    Label1 = controls.label;
-    formula_editor = controls.editor;
-    SpeedButton2 = controls.go;
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { apply_formulaClick(); });
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    add_window_step([this] {
+        const formula_controls controls = add_formula_controls(*this);
+        Label1 = controls.label;
+        formula_editor = controls.editor;
+        SpeedButton2 = controls.go;
+        formula_editor->setText(formula_text_);
+        connect(formula_editor, &QLineEdit::textChanged, this, [this](const QString& text) { formula_text_ = text; });
+        connect(SpeedButton2, &QToolButton::clicked, this, [this] { apply_formulaClick(); });
+        if (QWidget* focused = focusWidget())
+            focused->clearFocus();
+    });
 }
 
 QString Ty_field::formula() const
 {
-    return formula_editor->text();
+    return formula_text_;
 }
 
 void Ty_field::set_formula(const QString& text)
 {
-    formula_editor->setText(text);
+    formula_text_ = text;
+    if (window_built())
+        formula_editor->setText(text);
 }
 
 void Ty_field::process_key_input(int& key, Qt::KeyboardModifiers shift)
@@ -257,12 +263,15 @@ void Tv_y_field::go_buttonClick()
 // ---- measured_spectrum_form ----
 
 measured_spectrum_form::measured_spectrum_form(QWidget* owner, const QString& caption)
-    : Tgeneric_y_field(owner), SpeedButton2(add_speed_button(QString(), QIcon(), QStringLiteral("Divide by 100")))
+    : Tgeneric_y_field(owner)
 {
     using namespace y_field_unit;
     setWindowTitle(caption);
-    SpeedButton2->setFont(times_new_roman(SpeedButton2->font()));
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    add_window_step([this] {
+        SpeedButton2 = add_speed_button(QString(), QIcon(), QStringLiteral("Divide by 100"));
+        SpeedButton2->setFont(times_new_roman(SpeedButton2->font()));
+        connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    });
 
     min = measured_min;
     max = measured_max;

@@ -73,11 +73,12 @@ class Ty_field : public y_field_impl<Tgeneric_y_field> {
 public:
     explicit Ty_field(QWidget* owner = nullptr);
 
-    QLabel* Label1;
-    // The formula text.
-    QLineEdit* formula_editor;
-    QToolButton* SpeedButton2;
+    window_part<QLabel> Label1{parts_builder()};
+    // Shows and edits the formula.
+    window_part<QLineEdit> formula_editor{parts_builder()};
+    window_part<QToolButton> SpeedButton2{parts_builder()};
 
+    // The formula as the editor shows it, whether the window is built or not.
     QString formula() const override;
     void set_formula(const QString& text) override;
 
@@ -90,6 +91,9 @@ public:
 protected:
     // Whether one of the window's formula boxes has the focus: here the formula editor.
     virtual bool formula_box_has_focus() const;
+
+private:
+    QString formula_text_;
 };
 
 class Tv_y_field;
@@ -144,7 +148,7 @@ class measured_spectrum_form : public Tgeneric_y_field {
 public:
     measured_spectrum_form(QWidget* owner, const QString& caption);
 
-    QToolButton* SpeedButton2;
+    window_part<QToolButton> SpeedButton2{parts_builder()};
 
     // Every value times 0.01, then a full redraw.
     void SpeedButton2Click();

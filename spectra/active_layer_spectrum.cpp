@@ -38,7 +38,10 @@ Tactive_layer_spectrum::Tactive_layer_spectrum(QWidget* owner)
 {
     incidence_angle = 20.0f;
     ie->set_range(min, max, no_points, spectral_unit);
-    build_active_layer_controls();
+    add_window_step([this] {
+        build_active_layer_controls();
+        Tactive_layer_spectrum::show_settings();
+    });
     parameters_to_controls();
 }
 
@@ -108,7 +111,7 @@ void Tactive_layer_spectrum::Refresh_active_label(int32_t k)
         active_label_text = QStringLiteral("No layer available!");
         sel = -1;
     }
-    if (layer_controls.active_label)
+    if (window_built())
         layer_controls.active_label->setText(active_label_text);
 }
 

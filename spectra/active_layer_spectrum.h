@@ -21,32 +21,35 @@ class QToolButton;
 class TElectric_field_distribution;
 class TPL_internal_efficiency;
 
-// The controls the window adds to the spectrum window's head panel and "Objects" menu.
+// The controls the window adds to the spectrum window's head panel and "Objects" menu, built with it.
 struct active_layer_controls {
-    QLabel* excitation_caption = nullptr;
-    QLabel* wavelength_caption = nullptr;
-    QLineEdit* wl_edit = nullptr;
-    QLabel* conversion_caption = nullptr;
-    QLabel* layer_caption = nullptr;
+    explicit active_layer_controls(window_builder& window) : builder(window) {}
+
+    window_builder& builder;
+    window_part<QLabel> excitation_caption{builder};
+    window_part<QLabel> wavelength_caption{builder};
+    window_part<QLineEdit> wl_edit{builder};
+    window_part<QLabel> conversion_caption{builder};
+    window_part<QLabel> layer_caption{builder};
     // The layer arrows (previous, next) around the active-layer label.
-    QToolButton* layer_previous = nullptr;
-    QLabel* active_label = nullptr;
-    QToolButton* layer_next = nullptr;
-    QLabel* sources_caption = nullptr;
-    QLineEdit* sources_box = nullptr;
+    window_part<QToolButton> layer_previous{builder};
+    window_part<QLabel> active_label{builder};
+    window_part<QToolButton> layer_next{builder};
+    window_part<QLabel> sources_caption{builder};
+    window_part<QLineEdit> sources_box{builder};
     // "Abs." and "Eff.".
-    QPushButton* absorption_button = nullptr;
-    QPushButton* efficiency_button = nullptr;
-    QLabel* emission_caption = nullptr;
-    QLabel* out_angle_caption = nullptr;
-    QLineEdit* angle_out_editor = nullptr;
-    QToolButton* out_angle_up = nullptr;
-    QToolButton* out_angle_down = nullptr;
-    QLabel* out_polarization_caption = nullptr;
-    QComboBox* polarization_out_editor = nullptr;
+    window_part<QPushButton> absorption_button{builder};
+    window_part<QPushButton> efficiency_button{builder};
+    window_part<QLabel> emission_caption{builder};
+    window_part<QLabel> out_angle_caption{builder};
+    window_part<QLineEdit> angle_out_editor{builder};
+    window_part<QToolButton> out_angle_up{builder};
+    window_part<QToolButton> out_angle_down{builder};
+    window_part<QLabel> out_polarization_caption{builder};
+    window_part<QComboBox> polarization_out_editor{builder};
     // "Absorbance in active layer" and "Internal efficiency".
-    QAction* absorbance_item = nullptr;
-    QAction* efficiency_item = nullptr;
+    window_part<QAction> absorbance_item{builder};
+    window_part<QAction> efficiency_item{builder};
 };
 
 class Tactive_layer_spectrum : public TSpectrum_simulation {
@@ -80,7 +83,7 @@ public:
     QString sources_text;
     QString active_label_text;
 
-    active_layer_controls layer_controls;
+    active_layer_controls layer_controls{parts_builder()};
     // The spectrum window's settings, then those of the added controls.
     void show_settings() override;
     // "Abs.": the absorption engine's window, captioned after the spectrum.

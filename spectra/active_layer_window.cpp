@@ -73,15 +73,17 @@ void Tactive_layer_spectrum::build_active_layer_controls()
                                          {c.out_angle_caption, c.angle_out_editor, c.out_angle_up, c.out_angle_down,
                                           c.out_polarization_caption, c.polarization_out_editor});
 
-    for (auto* caption : {c.excitation_caption, c.wavelength_caption, c.conversion_caption, c.layer_caption,
-                          c.sources_caption, c.emission_caption, c.out_angle_caption, c.out_polarization_caption})
+    for (QLabel* caption :
+         std::initializer_list<QLabel*>{c.excitation_caption, c.wavelength_caption, c.conversion_caption,
+                                        c.layer_caption, c.sources_caption, c.emission_caption, c.out_angle_caption,
+                                        c.out_polarization_caption})
         m.translated.emplace_back(caption, caption->text());
-    for (auto* button : {c.absorption_button, c.efficiency_button})
+    for (QPushButton* button : std::initializer_list<QPushButton*>{c.absorption_button, c.efficiency_button})
         m.translated.emplace_back(button, button->text());
 
     c.absorbance_item = m.objects->addAction(QStringLiteral("Absorbance in active layer"));
     c.efficiency_item = m.objects->addAction(QStringLiteral("Internal efficiency"));
-    for (QAction* added : {c.absorbance_item, c.efficiency_item})
+    for (QAction* added : std::initializer_list<QAction*>{c.absorbance_item, c.efficiency_item})
         m.translated.emplace_back(added, added->text());
     for (QAction* hidden : std::initializer_list<QAction*>{New1, m.objects_polarization, m.objects_reference,
                                                            m.objects_angle_distribution})
@@ -106,9 +108,9 @@ void Tactive_layer_spectrum::build_active_layer_controls()
 void Tactive_layer_spectrum::show_settings()
 {
     TSpectrum_simulation::show_settings();
-    const active_layer_controls& c = layer_controls;
-    if (!c.wl_edit)
+    if (!window_built())
         return;
+    const active_layer_controls& c = layer_controls;
     c.wl_edit->setText(excite_text);
     c.sources_box->setText(sources_text);
     c.angle_out_editor->setText(out_angle_text);

@@ -20,10 +20,12 @@ Tangle_scan::Tangle_scan(QWidget* owner) : TSpectrum_simulation(owner)
     type_spec = type_name(QStringLiteral("Angle scan"));
     set_scan_defaults(90.0f, {0.0f, 80.0f, 10.0f, 0}, {-1.5f, 1.5f, 0.2f, 1});
     // The angle is the scan's x axis: it has no box of its own.
-    for (QWidget* angle_control : std::initializer_list<QWidget*>{head_panel.angle_of_incidence_caption,
-                                                                  head_panel.angle_caption, head_panel.angle_editor,
-                                                                  head_panel.angle_up, head_panel.angle_down})
-        angle_control->setVisible(false);
+    add_window_step([this] {
+        for (QWidget* angle_control :
+             std::initializer_list<QWidget*>{head_panel.angle_of_incidence_caption, head_panel.angle_caption,
+                                             head_panel.angle_editor, head_panel.angle_up, head_panel.angle_down})
+            angle_control->setVisible(false);
+    });
 }
 
 void Tangle_scan::set_scan_defaults(float last_angle, const axis_scale& x_axis, const axis_scale& y_axis)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace {
@@ -48,10 +49,14 @@ TEL_Spectrum_Simulation::TEL_Spectrum_Simulation(QWidget* owner)
     density.plotpara.x_axis.text = QStringLiteral("Depth");
     density.plotpara.x_axis.unit_str = QStringLiteral("rel.");
     density.backup_plotparas();
+    add_window_step([this] { build_distribution_controls(); });
+}
 
+void TEL_Spectrum_Simulation::build_distribution_controls()
+{
     active_layer_controls& c = layer_controls;
-    for (QLabel* excitation : {head_panel.angle_of_incidence_caption, head_panel.polarization_caption,
-                               c.excitation_caption})
+    for (QLabel* excitation : std::initializer_list<QLabel*>{head_panel.angle_of_incidence_caption,
+                                                             head_panel.polarization_caption, c.excitation_caption})
         excitation->parentWidget()->hide();
     c.absorption_button->hide();
     c.absorbance_item->setVisible(false);

@@ -31,9 +31,9 @@ public:
     std::unique_ptr<Tgradient_definition> spatial_distribution;
     // "Distribution", beside the efficiency's button ("Int. efficiency"); the excitation's
     // controls and "Abs." are hidden, as is "Absorbance in active layer".
-    QPushButton* distribution_button = nullptr;
+    window_part<QPushButton> distribution_button{parts_builder()};
     // "Spatial distribution of emitters" in "Objects".
-    QAction* distribution_item = nullptr;
+    window_part<QAction> distribution_item{parts_builder()};
 
     void recalc() override;
     // The emitting layer's place in the prepared list, its coherent group or incoherent layer and
@@ -82,6 +82,8 @@ protected:
     std::vector<double> emitter_density_;
 
 private:
+    // Hides the excitation's controls and adds those of the distribution.
+    void build_distribution_controls();
     // What both coherent emissions start from: the layers bounding the emitting layer's group
     // (upper above it, lower below it), the amplitudes of the parts above (a) and below (b) as
     // seen from inside the emitting layer, i k0 q of the layer, its thickness (cm) and the

@@ -58,8 +58,10 @@ TEllipsometry::TEllipsometry(QWidget* owner) : TSpectrum_simulation(owner)
     polarization_field->change_no_points(2);
     ty = std::make_unique<Tgeneric_y_field>();
     ty->change_name(name() + QStringLiteral(" - single quantity"));
-    build_ellipsometry_controls();
-    show_settings();
+    add_window_step([this] {
+        build_ellipsometry_controls();
+        TEllipsometry::show_settings();
+    });
 }
 
 TEllipsometry::~TEllipsometry() = default;

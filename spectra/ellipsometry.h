@@ -57,9 +57,9 @@ public:
     QString weight_formula2;
     bool lock_graphics = true;
     // The window's second formula and weight boxes and "Lock graphics".
-    QLineEdit* formula_editor2 = nullptr;
-    QLineEdit* weight_editor2 = nullptr;
-    QCheckBox* lock_graphics_box = nullptr;
+    window_part<QLineEdit> formula_editor2{parts_builder()};
+    window_part<QLineEdit> weight_editor2{parts_builder()};
+    window_part<QCheckBox> lock_graphics_box{parts_builder()};
 
     // ---- Operations added to those of the simulated spectrum, in this order ----
     virtual bool import_mm302(const QString& file_name);

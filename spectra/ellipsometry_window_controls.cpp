@@ -58,7 +58,7 @@ void TEllipsometry::build_ellipsometry_controls()
     // The Delta formula joins the Psi formula's column, so that the two stay side by side.
     for (QWidget* control : std::initializer_list<QWidget*>{delta_formula_caption, formula_editor2, lock_graphics_box})
         add_to_head_column(*head_panel.manipulation_caption, control);
-    for (QLabel* caption : {delta_weight_caption, delta_formula_caption})
+    for (QLabel* caption : std::initializer_list<QLabel*>{delta_weight_caption, delta_formula_caption})
         m.translated.emplace_back(caption, caption->text());
     m.translated.emplace_back(lock_graphics_box, lock_graphics_box->text());
     connect(weight_editor2, &QLineEdit::textChanged, this, [this](const QString& text) { weight_formula2 = text; });
@@ -152,7 +152,7 @@ void TEllipsometry::build_ellipsometry_menus()
 void TEllipsometry::show_settings()
 {
     TSpectrum_simulation::show_settings();
-    if (!formula_editor2)
+    if (!window_built())
         return;
     formula_editor2->setText(formula2);
     weight_editor2->setText(weight_formula2);

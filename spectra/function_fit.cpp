@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -27,10 +28,19 @@ Tfunction_fit::Tfunction_fit(QWidget* owner) : TSpectrum_simulation(owner)
     type_spec = type_name(QStringLiteral("Function fit"));
     required_object_generation = 5.05f;
     import_measured_data = false;
+    add_window_step([this] {
+        build_function_controls();
+        Tfunction_fit::show_settings();
+    });
+}
+
+void Tfunction_fit::build_function_controls()
+{
     const spectrum_head_panel& h = head_panel;
     // No stack, angle, polarization or combining formula enters the function's value.
-    for (QLabel* caption : {h.layer_stack_caption, h.type_caption, h.angle_of_incidence_caption,
-                            h.polarization_caption, h.manipulation_caption, h.atr_caption})
+    for (QLabel* caption : std::initializer_list<QLabel*>{h.layer_stack_caption, h.type_caption,
+                                                          h.angle_of_incidence_caption, h.polarization_caption,
+                                                          h.manipulation_caption, h.atr_caption})
         caption->parentWidget()->hide();
     const auto text_box = [this](const QString& caption, QString& text) {
         auto* box = new QLineEdit(text, head_panel.panel);
@@ -50,12 +60,14 @@ Tfunction_fit::Tfunction_fit(QWidget* owner) : TSpectrum_simulation(owner)
     };
     value_label = value_column(QStringLiteral("Value"));
     deviation_label = value_column(QStringLiteral("Deviation"));
+    value_label->setText(value_text_);
+    deviation_label->setText(deviation_text_);
 }
 
 void Tfunction_fit::show_settings()
 {
     TSpectrum_simulation::show_settings();
-    if (!function_editor)
+    if (!window_built())
         return;
     function_editor->setText(function_text);
     target_editor->setText(target_text);
@@ -94,12 +106,16 @@ void Tfunction_fit::recalc()
     const float value =
         function_text.isEmpty() ? 0.0f : float(funktionsberechnung_aus_string(function_text));
     function_value = value;
-    value_label->setText(function_fit_unit::fixed_text(value));
     float deviation = 0.0f;
     if (!deviation_of(value, deviation))
         deviation = 0.0f;
     fit_deviation = deviation;
-    deviation_label->setText(function_fit_unit::fixed_text(deviation));
+    value_text_ = function_fit_unit::fixed_text(value);
+    deviation_text_ = function_fit_unit::fixed_text(deviation);
+    if (window_built()) {
+        value_label->setText(value_text_);
+        deviation_label->setText(deviation_text_);
+    }
 }
 
 void Tfunction_fit::create_treeview_item(QTreeWidgetItem* parent)

@@ -25,11 +25,11 @@ public:
 
     // The window's boxes of the three texts and the labels of the value and its deviation (fixed
     // point, 5 decimals), in the head panel in place of the settings of a computed spectrum.
-    QLineEdit* function_editor = nullptr;
-    QLineEdit* target_editor = nullptr;
-    QLineEdit* exponent_editor = nullptr;
-    QLabel* value_label = nullptr;
-    QLabel* deviation_label = nullptr;
+    window_part<QLineEdit> function_editor{parts_builder()};
+    window_part<QLineEdit> target_editor{parts_builder()};
+    window_part<QLineEdit> exponent_editor{parts_builder()};
+    window_part<QLabel> value_label{parts_builder()};
+    window_part<QLabel> deviation_label{parts_builder()};
 
     // The function's value and its deviation from the target: 0 inside, the distance to the
     // nearer bound raised to the exponent outside. A target or exponent text that does not
@@ -47,6 +47,11 @@ public:
     void load_config(QIODevice& stream) override;
 
 private:
+    void build_function_controls();
     // The deviation of the value; false (after a board line) when the texts do not convert.
     bool deviation_of(float value, float& deviation) const;
+
+    // What the value and deviation labels show: empty before the first recalc.
+    QString value_text_;
+    QString deviation_text_;
 };

@@ -20,7 +20,8 @@ Tlayer_absorption::Tlayer_absorption(QWidget* owner)
     change_name(QStringLiteral("Layer absorption"));
     required_object_generation = 2.97f;
     absorption->change_name(QStringLiteral("Local absorption"));
-    window_menus.recaption(layer_controls.absorption_button, QStringLiteral("Local absorption"));
+    add_window_step(
+        [this] { window_menus.recaption(layer_controls.absorption_button, QStringLiteral("Local absorption")); });
     plotpara.y_axis.text = QStringLiteral("Absorbed fraction");
     plotpara.y_axis.unit_str.clear();
     backup_plotparas();
@@ -216,7 +217,7 @@ Tcharge_carrier_generation::Tcharge_carrier_generation(QWidget* owner) : Tlayer_
     type_spec = type_name(QStringLiteral("Charge carrier generation"));
     change_name(QStringLiteral("Charge carrier generation efficiency"));
     multiply_by_ie = true;
-    ie->Transitions1->setText(QStringLiteral("Definition"));
+    ie->add_window_step([&efficiency = *ie] { efficiency.Transitions1->setText(QStringLiteral("Definition")); });
     ie->my_PL_transitions->change_name(QStringLiteral("Definition"));
 }
 

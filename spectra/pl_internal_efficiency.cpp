@@ -109,8 +109,10 @@ TPL_internal_efficiency::TPL_internal_efficiency(QWidget* owner)
     : Tgeneric_y_field(owner), my_PL_transitions(std::make_unique<TPL_transition_controller>(this))
 {
     change_name(QStringLiteral("Internal efficiency"));
-    Transitions1 = MainMenu1->addAction(QStringLiteral("Transitions"));
-    connect(Transitions1, &QAction::triggered, this, [this] { Transitions1Click(); });
+    add_window_step([this] {
+        Transitions1 = MainMenu1->addAction(QStringLiteral("Transitions"));
+        connect(Transitions1, &QAction::triggered, this, [this] { Transitions1Click(); });
+    });
     plotpara.title.clear();
     plotpara.y_axis.text = QStringLiteral("Internal efficiency");
     plotpara.y_axis.unit_str = QStringLiteral("a.u.");

@@ -49,7 +49,7 @@ public:
     explicit TPL_internal_efficiency(QWidget* owner = nullptr);
     ~TPL_internal_efficiency() override;
 
-    QAction* Transitions1;
+    window_part<QAction> Transitions1{parts_builder()};
     std::unique_ptr<TPL_transition_controller> my_PL_transitions;
 
     // The imaginary sum of the transitions at every point; with no transitions the values stay.

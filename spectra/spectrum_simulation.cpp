@@ -57,7 +57,7 @@ TSpectrum_simulation::TSpectrum_simulation(QWidget* owner) : Ty_field(owner)
     fit_deviation = 1.0f;
     names.fill(QStringLiteral("Noname"));
     angle_distribution = std::make_unique<Tangle_list>();
-    build_window_controls();
+    add_window_step([this] { build_window_controls(); });
     parameters_to_controls();
 
     min = 200.0f;
@@ -128,6 +128,8 @@ void TSpectrum_simulation::parameters_to_controls()
 void TSpectrum_simulation::update_angles()
 {
     use_angle_distribution = angle_distribution && angle_distribution->no_entries() > 0;
+    if (!window_built())
+        return;
     // Asked before every computation: a control that would stay as it is is left alone.
     for (QWidget* control : std::array<QWidget*, 2>{head_panel.angle_caption, head_panel.angle_editor})
         if (control->testAttribute(Qt::WA_ForceDisabled) != use_angle_distribution)
@@ -142,7 +144,7 @@ QString TSpectrum_simulation::formula() const
 void TSpectrum_simulation::set_formula(const QString& text)
 {
     combining_formula = text.toUpper();
-    formula_editor->setText(combining_formula);
+    Ty_field::set_formula(combining_formula);
 }
 
 void TSpectrum_simulation::update_data()

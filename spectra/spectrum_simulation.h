@@ -258,15 +258,17 @@ public:
     void Param1Click();
 
     // ---- The window's controls (spectrum_window_controls.cpp) ----
-    spectrum_head_panel head_panel;
-    spectrum_foot_panel foot_panel;
-    spectrum_window_menus window_menus;
+    // Built with the window; the lists of the menus' toggles and translated captions are filled then.
+    spectrum_head_panel head_panel{parts_builder()};
+    spectrum_foot_panel foot_panel{parts_builder()};
+    spectrum_window_menus window_menus{parts_builder()};
     // The fields into the panels (the angle box enabled only without an angle distribution) and
-    // the check marks of the menus.
+    // the check marks of the menus; nothing while the window is not built, whose building shows them.
     virtual void show_settings();
-    // The assigned stack's caption on its list colour, in black or white, whichever reads on it.
+    // The assigned stack's caption on its list colour, in black or white, whichever reads on it
+    // (once the window is built).
     void show_stack_name();
-    // fit_deviation in the foot panel (width 9, 7 decimals).
+    // fit_deviation in the foot panel (width 9, 7 decimals), once the window is built.
     void show_deviation();
     // The spectrum computes with the stack and shows its name.
     void use_layer_stack(Tlayer_controller& stack) override;

@@ -176,7 +176,7 @@ void TSpectrum_simulation::build_window_controls()
         f.panel->layout()->addWidget(widget);
     f.weight_caption->setBuddy(f.weight_editor);
     f.penalty_caption->setBuddy(f.penalty_editor);
-    for (QLineEdit* formula_box : {f.weight_editor, f.penalty_editor}) {
+    for (QLineEdit* formula_box : std::initializer_list<QLineEdit*>{f.weight_editor, f.penalty_editor}) {
         accept_upper_case_only(*formula_box);
         formula_box->setToolTip(QStringLiteral("Edit the point weight for deviation"));
         // The foot panel moves what follows a widened box to another line.
@@ -204,9 +204,10 @@ void TSpectrum_simulation::build_window_controls()
     connect(h.param_button, &QPushButton::clicked, this, [this] { Param1Click(); });
 
     build_window_menus();
-    for (auto* caption : {h.layer_stack_caption, h.type_caption, h.angle_caption, h.angle_of_incidence_caption,
-                          h.polarization_caption, h.manipulation_caption, h.atr_caption, f.deviation_caption,
-                          f.weight_caption, f.penalty_caption})
+    for (QLabel* caption : std::initializer_list<QLabel*>{
+             h.layer_stack_caption, h.type_caption, h.angle_caption, h.angle_of_incidence_caption,
+             h.polarization_caption, h.manipulation_caption, h.atr_caption, f.deviation_caption, f.weight_caption,
+             f.penalty_caption})
         window_menus.translated.emplace_back(caption, caption->text());
     window_menus.translated.emplace_back(h.param_button, h.param_button->text());
 }
@@ -253,7 +254,7 @@ void TSpectrum_simulation::build_window_menus()
 
     // ---- File / Options ----
     m.options = new QMenu(Options->text(), this);
-    Options->setMenu(m.options);
+    Options->setMenu(m.options.get());
     QMenu* difference = options_menu("Difference");
     toggle(difference, "Show", difference_flag);
     pen(difference, "Pen", "Pen for drawing the difference", "Select the pen for drawing the difference",
@@ -403,11 +404,15 @@ void TSpectrum_simulation::build_window_menus()
     rewire(Exportxy1, [this] { workbook_export(); });
     rewire(Exportxyfromlefttoright1, [this] { workbook_export_row(); });
     m.workbook_separator = Workbook1->actions().at(Workbook1->actions().indexOf(Openworkbook1) - 1);
-    show_settings();
+    // What the kinds add to the window is built after this and shows their settings then.
+    TSpectrum_simulation::show_settings();
+    update_angles();
 }
 
 void TSpectrum_simulation::show_settings()
 {
+    if (!window_built())
+        return;
     spectrum_head_panel& h = head_panel;
     if (spectrum_type < h.type_box->count())
         h.type_box->setCurrentIndex(spectrum_type);
@@ -424,11 +429,15 @@ void TSpectrum_simulation::show_settings()
 
 void TSpectrum_simulation::show_deviation()
 {
+    if (!window_built())
+        return;
     foot_panel.deviation_value->setText(single_to_string(fit_deviation, 9, 7));
 }
 
 void TSpectrum_simulation::show_stack_name()
 {
+    if (!window_built())
+        return;
     QLabel& label = *head_panel.stack_name;
     QPalette colours = label.palette();
     const QColor background = layer_stack ? to_qcolor(layer_stack->color_in_list) : QColor(Qt::white);

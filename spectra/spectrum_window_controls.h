@@ -5,6 +5,8 @@
 // actions. The spectrum's fields hold the settings; the controls show them and write what the user
 // changes back into them.
 
+#include "objects/window_part.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -23,62 +25,72 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+// The parts of the spectrum window, built with it.
 struct spectrum_head_panel {
-    QFrame* panel = nullptr;
-    QLabel* layer_stack_caption = nullptr;
+    explicit spectrum_head_panel(window_builder& window) : builder(window) {}
+
+    window_builder& builder;
+    window_part<QFrame> panel{builder};
+    window_part<QLabel> layer_stack_caption{builder};
     // The assigned stack's caption on its list colour, empty on white without a stack.
-    QLabel* stack_name = nullptr;
-    QLabel* type_caption = nullptr;
-    QComboBox* type_box = nullptr;
-    QLabel* angle_of_incidence_caption = nullptr;
-    QLabel* angle_caption = nullptr;
-    QLineEdit* angle_editor = nullptr;
-    QToolButton* angle_up = nullptr;
-    QToolButton* angle_down = nullptr;
-    QLabel* polarization_caption = nullptr;
-    QComboBox* polarization_box = nullptr;
-    QLabel* manipulation_caption = nullptr;
-    QPushButton* param_button = nullptr;
-    QLabel* atr_caption = nullptr;
-    QLineEdit* atr_editor = nullptr;
+    window_part<QLabel> stack_name{builder};
+    window_part<QLabel> type_caption{builder};
+    window_part<QComboBox> type_box{builder};
+    window_part<QLabel> angle_of_incidence_caption{builder};
+    window_part<QLabel> angle_caption{builder};
+    window_part<QLineEdit> angle_editor{builder};
+    window_part<QToolButton> angle_up{builder};
+    window_part<QToolButton> angle_down{builder};
+    window_part<QLabel> polarization_caption{builder};
+    window_part<QComboBox> polarization_box{builder};
+    window_part<QLabel> manipulation_caption{builder};
+    window_part<QPushButton> param_button{builder};
+    window_part<QLabel> atr_caption{builder};
+    window_part<QLineEdit> atr_editor{builder};
 };
 
 struct spectrum_foot_panel {
-    QFrame* panel = nullptr;
-    QLabel* deviation_caption = nullptr;
-    QLabel* deviation_value = nullptr;
-    QLabel* weight_caption = nullptr;
-    QLineEdit* weight_editor = nullptr;
-    QLabel* penalty_caption = nullptr;
-    QLineEdit* penalty_editor = nullptr;
+    explicit spectrum_foot_panel(window_builder& window) : builder(window) {}
+
+    window_builder& builder;
+    window_part<QFrame> panel{builder};
+    window_part<QLabel> deviation_caption{builder};
+    window_part<QLabel> deviation_value{builder};
+    window_part<QLabel> weight_caption{builder};
+    window_part<QLineEdit> weight_editor{builder};
+    window_part<QLabel> penalty_caption{builder};
+    window_part<QLineEdit> penalty_editor{builder};
 };
 
 struct spectrum_window_menus {
+    explicit spectrum_window_menus(window_builder& window) : builder(window) {}
+
+    window_builder& builder;
     // File / Options and its submenus.
-    QMenu* options = nullptr;
-    QMenu* weight = nullptr;
-    QAction* weight_pen = nullptr;
-    QAction* weight_line_mode = nullptr;
-    QMenu* objects = nullptr;
-    QAction* objects_polarization = nullptr;
-    QAction* objects_reference = nullptr;
-    QAction* objects_angle_distribution = nullptr;
-    QAction* recalc = nullptr;
-    QMenu* acquire = nullptr;
+    window_part<QMenu> options{builder};
+    window_part<QMenu> weight{builder};
+    window_part<QAction> weight_pen{builder};
+    window_part<QAction> weight_line_mode{builder};
+    window_part<QMenu> objects{builder};
+    window_part<QAction> objects_polarization{builder};
+    window_part<QAction> objects_reference{builder};
+    window_part<QAction> objects_angle_distribution{builder};
+    window_part<QAction> recalc{builder};
+    window_part<QMenu> acquire{builder};
     // The acquisition entries that are hidden and do nothing.
     std::vector<QAction*> hidden_acquire;
-    QMenu* actions = nullptr;
-    QAction* fft = nullptr;
-    QAction* repeat_fft = nullptr;
-    QAction* fft_2 = nullptr;
-    QAction* export_power_spectrum = nullptr;
-    QAction* smooth = nullptr;
-    QAction* repeat_smoothing = nullptr;
-    QAction* set_to_zero = nullptr;
-    QAction* set_to_minus_10 = nullptr;
-    QAction* delete_data = nullptr;
-    QAction* divide_by_100 = nullptr;
-    QAction* workbook_separator = nullptr;
+    window_part<QMenu> actions{builder};
+    window_part<QAction> fft{builder};
+    window_part<QAction> repeat_fft{builder};
+    window_part<QAction> fft_2{builder};
+    window_part<QAction> export_power_spectrum{builder};
+    window_part<QAction> smooth{builder};
+    window_part<QAction> repeat_smoothing{builder};
+    window_part<QAction> set_to_zero{builder};
+    window_part<QAction> set_to_minus_10{builder};
+    window_part<QAction> delete_data{builder};
+    window_part<QAction> divide_by_100{builder};
+    window_part<QAction> workbook_separator{builder};
 
     // Check items and the flags their check marks show.
     std::vector<std::pair<QAction*, bool*>> toggles;

@@ -23,11 +23,13 @@ stack_weighted<Spectrum>::stack_weighted(QWidget* owner, const QString& type_tex
 {
     the_layer_list->the_layer_stack_list = this->layer_stacks;
     this->type_spec = type_name(type_text);
-    Button2 = this->add_speed_button(QString(), QIcon(), QStringLiteral("Stack list"));
-    QObject::connect(Button2, &QToolButton::clicked, this, [this] { Button2Click(); });
-    // The stacks are those of the list: "Stack list" takes the place of the one stack's labels.
-    this->head_panel.layer_stack_caption->setVisible(false);
-    this->head_panel.stack_name->setVisible(false);
+    this->add_window_step([this] {
+        Button2 = this->add_speed_button(QString(), QIcon(), QStringLiteral("Stack list"));
+        QObject::connect(Button2, &QToolButton::clicked, this, [this] { Button2Click(); });
+        // The stacks are those of the list: "Stack list" takes the place of the one stack's labels.
+        this->head_panel.layer_stack_caption->setVisible(false);
+        this->head_panel.stack_name->setVisible(false);
+    });
 }
 
 template <class Spectrum>

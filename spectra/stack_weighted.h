@@ -24,7 +24,7 @@ public:
 
     // The stacks and their weights, hidden until "Stack list" shows them.
     std::unique_ptr<Tlayer_list> the_layer_list;
-    QToolButton* Button2;
+    window_part<QToolButton> Button2{this->parts_builder()};
 
     // "Stack list": the list window with the spectrum's caption and the ending as caption.
     void Button2Click();

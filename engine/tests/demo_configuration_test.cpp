@@ -19,8 +19,12 @@
 #include "views/views_list.h"
 
 #include <QColor>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -171,6 +175,40 @@ TEST_F(demo_test, a_refused_file_leaves_the_loaded_configuration_as_it_was)
         EXPECT_EQ(window->ObjectSaveDialog.file_name, shipped_demo_path());
         EXPECT_EQ(saved_stream(), stream_before);
     }
+}
+
+// Reading the configuration in a running program builds none of its spectra's windows, nor those
+// of their measured spectra, also where a refused file brings the configuration back; a spectrum
+// shown then is built with its stack and settings.
+TEST_F(demo_test, reading_builds_no_spectrum_window)
+{
+    const auto expect_unbuilt = [this] {
+        QCoreApplication::sendPostedEvents();
+        for (int32_t i = 0; i < window->the_spectra->count(); ++i) {
+            EXPECT_FALSE(spectrum(i).window_built()) << i;
+            EXPECT_FALSE(spectrum(i).experiment->window_built()) << i;
+        }
+    };
+    // The lists are polished long before, when the program's events are first processed: polishing a
+    // widget polishes the windows it owns.
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(window->load_old_configuration(shipped_demo_path()));
+    expect_unbuilt();
+    const QByteArray demo = file_bytes(shipped_demo_path());
+    const QString cut = path(QStringLiteral("cut.kq2"));
+    write_file_bytes(cut, demo.left(demo.size() / 2));
+    EXPECT_FALSE(window->load_old_configuration(cut));
+    ASSERT_EQ(window->the_spectra->count(), 2);
+    expect_unbuilt();
+
+    TSpectrum_simulation& shown = spectrum(1);
+    shown.show();
+    ASSERT_TRUE(shown.window_built());
+    EXPECT_EQ(shown.head_panel.stack_name->text(), window->stacks->stack(0)->name());
+    EXPECT_EQ(shown.head_panel.type_box->currentIndex(), shown.spectrum_type);
+    EXPECT_EQ(shown.head_panel.angle_editor->text(), shown.angle_text);
+    EXPECT_EQ(shown.formula_editor->text(), shown.formula());
+    shown.hide();
 }
 
 TEST_F(demo_test, configuration_information_is_shown_on_the_object_info_sheet)

@@ -58,6 +58,8 @@ protected:
     // The check mark of the spectrum window's menu item that shows the flag.
     static bool checked(TSpectrum_simulation& spectrum, const bool& flag)
     {
+        // The items are made with the window.
+        spectrum.ensure_window_built();
         for (const auto& [action, shown] : spectrum.window_menus.toggles)
             if (shown == &flag)
                 return action->isChecked();

@@ -156,8 +156,9 @@ TEST_F(spectrum_kind_windows_test, electroluminescence_radiates_once_its_emitter
     auto& el = made_with_new<TEL_Spectrum_Simulation>(*window, QStringLiteral("EL spectrum"));
     el.show();
     const active_layer_controls& c = el.layer_controls;
-    for (const QLabel* excitation :
-         {el.head_panel.angle_of_incidence_caption, el.head_panel.polarization_caption, c.excitation_caption})
+    for (const QLabel* excitation : std::initializer_list<QLabel*>{el.head_panel.angle_of_incidence_caption,
+                                                                     el.head_panel.polarization_caption,
+                                                                     c.excitation_caption})
         EXPECT_FALSE(column_shown(*excitation)) << excitation->text().toStdString();
     EXPECT_TRUE(c.absorption_button->isHidden());
     EXPECT_FALSE(c.absorbance_item->isVisible());

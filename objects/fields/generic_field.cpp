@@ -250,21 +250,26 @@ template class generic_field_impl<nv_generic_keldo_object>;
 
 Tgeneric_field::Tgeneric_field(QWidget* owner)
     : generic_field_impl<Tgeneric_keldo_object>(owner),
-      drawing_panel(filling(this, new QWidget(this))),
-      drawing_image(filling(drawing_panel, new image_control(drawing_panel))),
-      Range1(field_action_before(*MainMenu1, Help1, "Range")),
-      graphics1(field_menu_before(*MainMenu1, Help1, "Graphics")),
-      tosimplemetafile1(field_menu_item(graphics1, "to simple metafile")),
-      toplaceablemetafile1(field_menu_item(graphics1, "to placeable metafile")),
-      topngfile1(field_menu_item(graphics1, "to png file")),
-      toclipboard1(field_menu_item(graphics1, "to clipboard")),
-      Automaticscaling2(graphics1->addMenu(QStringLiteral("Automatic scaling"))),
-      xaxis1(field_menu_item(Automaticscaling2, "x-axis")),
-      yaxis1(field_menu_item(Automaticscaling2, "y_axis")),
-      both1(field_menu_item(Automaticscaling2, "both")),
       metafileSaveDialog(field_picture_dialog("emf", QString())),
       pngSaveDialog(field_picture_dialog("png", QString()))
 {
+    add_window_step([this] { build_field_window(); });
+}
+
+void Tgeneric_field::build_field_window()
+{
+    drawing_panel = filling(this, new QWidget(this));
+    drawing_image = filling(drawing_panel, new image_control(drawing_panel));
+    Range1 = field_action_before(*MainMenu1, Help1, "Range");
+    graphics1 = field_menu_before(*MainMenu1, Help1, "Graphics");
+    tosimplemetafile1 = field_menu_item(graphics1, "to simple metafile");
+    toplaceablemetafile1 = field_menu_item(graphics1, "to placeable metafile");
+    topngfile1 = field_menu_item(graphics1, "to png file");
+    toclipboard1 = field_menu_item(graphics1, "to clipboard");
+    Automaticscaling2 = graphics1->addMenu(QStringLiteral("Automatic scaling"));
+    xaxis1 = field_menu_item(Automaticscaling2, "x-axis");
+    yaxis1 = field_menu_item(Automaticscaling2, "y_axis");
+    both1 = field_menu_item(Automaticscaling2, "both");
     Range1->setStatusTip(QStringLiteral("Set the range of the x-values"));
     connect(Range1, &QAction::triggered, this, [this] { Range1Click(); });
     connect(tosimplemetafile1, &QAction::triggered, this, [this] { tosimplemetafile1Click(); });

@@ -10,6 +10,7 @@
 #include "objects/generic_keldo_object.h"
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/object_file.h"
+#include "objects/window_part.h"
 
 #include <QIODevice>
 #include <QString>
@@ -130,20 +131,20 @@ class Tgeneric_field : public generic_field_impl<Tgeneric_keldo_object> {
 public:
     explicit Tgeneric_field(QWidget* owner = nullptr);
 
-    QWidget* drawing_panel;
-    image_control* drawing_image;
+    window_part<QWidget> drawing_panel{parts_builder()};
+    window_part<image_control> drawing_image{parts_builder()};
 
     // ---- Menus, after those of the object window ----
-    QAction* Range1;
-    QMenu* graphics1;
-    QAction* tosimplemetafile1;
-    QAction* toplaceablemetafile1;
-    QAction* topngfile1;
-    QAction* toclipboard1;
-    QMenu* Automaticscaling2;
-    QAction* xaxis1;
-    QAction* yaxis1;
-    QAction* both1;
+    window_part<QAction> Range1{parts_builder()};
+    window_part<QMenu> graphics1{parts_builder()};
+    window_part<QAction> tosimplemetafile1{parts_builder()};
+    window_part<QAction> toplaceablemetafile1{parts_builder()};
+    window_part<QAction> topngfile1{parts_builder()};
+    window_part<QAction> toclipboard1{parts_builder()};
+    window_part<QMenu> Automaticscaling2{parts_builder()};
+    window_part<QAction> xaxis1{parts_builder()};
+    window_part<QAction> yaxis1{parts_builder()};
+    window_part<QAction> both1{parts_builder()};
     // The save dialogs of the picture exports, both naming "*.emf" or "*.png" at first.
     object_file_dialog metafileSaveDialog;
     object_file_dialog pngSaveDialog;
@@ -178,6 +179,9 @@ public:
     void update_plot() override;
     // Painting and resizing the window redraw from a cleared area.
     void dopaint() override;
+
+private:
+    void build_field_window();
 };
 
 class Tv_generic_field;

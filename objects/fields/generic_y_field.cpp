@@ -91,7 +91,8 @@ void connect_spectrum_menus(QWidget& window, const spectrum_menus& menus, const 
         if constexpr (Spectrum::old_model)
             spectrum.redraw();
     });
-    on(menus.plot_parameters_button, &QToolButton::clicked, [](Spectrum& spectrum) { spectrum.edit_plotparameters(); });
+    on(menus.plot_parameters_button.get(), &QToolButton::clicked,
+       [](Spectrum& spectrum) { spectrum.edit_plotparameters(); });
     item(menus.Importxy1, [after_workbook_import](Spectrum& spectrum) {
         import_workbook(spectrum);
         after_workbook_import(spectrum);
@@ -784,11 +785,13 @@ template class generic_y_field_impl<nv_generic_field>;
 // ---- Tgeneric_y_field ----
 
 Tgeneric_y_field::Tgeneric_y_field(QWidget* owner)
-    : generic_y_field_impl<Tgeneric_field>(owner),
-      spectrum_menus(add_spectrum_menus(*this, *graphics1, spectrum_window_kind::window))
+    : generic_y_field_impl<Tgeneric_field>(owner), spectrum_menus(parts_builder())
 {
     set_wvase32_default_values();
-    connect_spectrum_menus<Tgeneric_y_field>(*this, *this, [this] { return this; }, import_dialog, export_dialog);
+    add_window_step([this] {
+        add_spectrum_menus(*this, *graphics1, spectrum_window_kind::window, *this);
+        connect_spectrum_menus<Tgeneric_y_field>(*this, *this, [this] { return this; }, import_dialog, export_dialog);
+    });
 }
 
 void Tgeneric_y_field::showEvent(QShowEvent* event)
@@ -1043,9 +1046,9 @@ Tv_generic_keldo_object* nv_generic_y_field::create_view()
 
 // ---- Tv_generic_y_field ----
 
-Tv_generic_y_field::Tv_generic_y_field()
-    : spectrum_menus(add_spectrum_menus(*this, *Graphics1, spectrum_window_kind::view))
+Tv_generic_y_field::Tv_generic_y_field() : spectrum_menus(parts_builder())
 {
+    add_spectrum_menus(*this, *Graphics1, spectrum_window_kind::view, *this);
     connect_spectrum_menus<nv_generic_y_field>(*this, *this, [this] { return spectrum(); }, import_dialog,
                                                export_dialog);
     connect(Automaticscaling1, &QAction::triggered, this, [this] { auto_scale_graphics(true, true); });

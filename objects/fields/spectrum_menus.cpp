@@ -41,7 +41,7 @@ QString word(const char* key)
 }  // namespace spectrum_menus_unit
 }  // namespace
 
-spectrum_menus add_spectrum_menus(object_form& form, QMenu& graphics, spectrum_window_kind kind)
+void add_spectrum_menus(object_form& form, QMenu& graphics, spectrum_window_kind kind, spectrum_menus& menus)
 {
     const bool window = kind == spectrum_window_kind::window;
     QMenuBar& bar = *form.MainMenu1;
@@ -56,7 +56,6 @@ spectrum_menus add_spectrum_menus(object_form& form, QMenu& graphics, spectrum_w
             action->setStatusTip(QString::fromLatin1(hint));
         return action;
     };
-    spectrum_menus menus;
     menus.Import1 = menu(window ? "&Import" : "Import");
     menus.fromfile1 = item(menus.Import1, "from file", "Import data from a file");
     menus.fromclipboard1 = item(menus.Import1, "from clipboard", "Read data from clipboard");
@@ -77,7 +76,6 @@ spectrum_menus add_spectrum_menus(object_form& form, QMenu& graphics, spectrum_w
     menus.plot_parameters_button =
         form.add_speed_button(QStringLiteral("Modify plot parameters to change the graphics style"),
                               spectrum_menus_unit::plot_parameters_glyph());
-    return menus;
 }
 
 void translate_spectrum_menus(const spectrum_menus& menus)

@@ -7,6 +7,8 @@
 // and their items hints; the view's carry neither, and its "Graphics" also gets "Automatic
 // scaling".
 
+#include "objects/window_part.h"
+
 class QAction;
 class QMenu;
 class QToolButton;
@@ -14,30 +16,34 @@ class object_form;
 
 enum class spectrum_window_kind { window, view };
 
+// The menus' parts, built with the window they are in.
 struct spectrum_menus {
-    QMenu* Import1 = nullptr;
-    QAction* fromfile1 = nullptr;
-    QAction* fromclipboard1 = nullptr;
-    QMenu* Export1 = nullptr;
-    QAction* tofile1 = nullptr;
-    QAction* toclipboard2 = nullptr;
+    explicit spectrum_menus(window_builder& builder) : menus_builder(builder) {}
+
+    window_builder& menus_builder;
+    window_part<QMenu> Import1{menus_builder};
+    window_part<QAction> fromfile1{menus_builder};
+    window_part<QAction> fromclipboard1{menus_builder};
+    window_part<QMenu> Export1{menus_builder};
+    window_part<QAction> tofile1{menus_builder};
+    window_part<QAction> toclipboard2{menus_builder};
     // "&Edit plot parameters" in the window, "Edit graphics parameters" in the view.
-    QAction* Editplotparameters1 = nullptr;
+    window_part<QAction> Editplotparameters1{menus_builder};
     // The view's "Automatic scaling"; null in the window, whose field menu has a submenu of that
     // name.
-    QAction* Automaticscaling1 = nullptr;
-    QMenu* Workbook1 = nullptr;
-    QAction* Importxy1 = nullptr;
-    QAction* Exportxy1 = nullptr;
-    QAction* Importxyfromlefttoright1 = nullptr;
-    QAction* Exportxyfromlefttoright1 = nullptr;
-    QAction* Openworkbook1 = nullptr;
-    QToolButton* plot_parameters_button = nullptr;
+    window_part<QAction> Automaticscaling1{menus_builder};
+    window_part<QMenu> Workbook1{menus_builder};
+    window_part<QAction> Importxy1{menus_builder};
+    window_part<QAction> Exportxy1{menus_builder};
+    window_part<QAction> Importxyfromlefttoright1{menus_builder};
+    window_part<QAction> Exportxyfromlefttoright1{menus_builder};
+    window_part<QAction> Openworkbook1{menus_builder};
+    window_part<QToolButton> plot_parameters_button{menus_builder};
 };
 
 // Adds the menus in front of the help item of the form's menu bar, the plot-parameter item (and
 // in the view "Automatic scaling") to the end of graphics, and the button to the tool bar.
-spectrum_menus add_spectrum_menus(object_form& form, QMenu& graphics, spectrum_window_kind kind);
+void add_spectrum_menus(object_form& form, QMenu& graphics, spectrum_window_kind kind, spectrum_menus& menus);
 
 // The captions from the word table in the current language, when a table is loaded; each item's
 // key word is its caption without accelerator mark, the plot-parameter item's "Edit plot

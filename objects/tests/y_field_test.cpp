@@ -6,6 +6,7 @@
 #include "objects/y_field.h"
 #include "test_support/scripted_user_dialogs.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -125,6 +126,30 @@ TEST(y_field, the_formula_in_both_stream_forms)
     Ty_field short_read;
     EXPECT_EQ(load(short_read, stored(source, 1.61f), 1.61f), 0);
     EXPECT_EQ(short_read.formula_editor->text(), QStringLiteral("Y*0.5 \u00b0"));
+}
+
+// The window is built when first needed: setting, reading, saving and recomputing the formula
+// leave it unbuilt; built then, its editor shows the formula, and what is typed there becomes it.
+TEST(y_field, the_formula_is_kept_while_the_window_is_unbuilt)
+{
+    const generation_guard restore;
+    Ty_field source;
+    fill(source, 1, 3, {0, 0, 0});
+    source.set_formula(QStringLiteral("X*X"));
+    Ty_field read;
+    EXPECT_EQ(load(read, stored(source, current_program_object_version), current_program_object_version), 0);
+    read.recalc();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(read.y_data, (std::vector<float>{1, 4, 9}));
+    EXPECT_FALSE(source.window_built());
+    EXPECT_FALSE(read.window_built());
+
+    EXPECT_EQ(read.formula_editor->text(), QStringLiteral("X*X"));
+    EXPECT_TRUE(read.window_built());
+    read.formula_editor->setText(QStringLiteral("X+1"));
+    EXPECT_EQ(read.formula(), QStringLiteral("X+1"));
+    read.set_formula(QStringLiteral("Y"));
+    EXPECT_EQ(read.formula_editor->text(), QStringLiteral("Y"));
 }
 
 TEST(nv_y_field, values_from_the_formula)

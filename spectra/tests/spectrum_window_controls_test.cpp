@@ -5,6 +5,7 @@
 
 #include "foundation/plot/plotparameter_dialog.h"
 #include "foundation/tests/dialog_test_support.h"
+#include "spectra/spectrum_kinds.h"
 #include "spectra/tests/spectrum_fixture.h"
 #include "test_support/recording_drawing_target.h"
 
@@ -13,11 +14,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -84,6 +88,97 @@ TEST_F(SpectrumWindowControls, EveryEntryOfTheMenusIsThere)
     ASSERT_EQ(s.window_menus.hidden_acquire.size(), 6u);
     EXPECT_EQ(s.window_menus.hidden_acquire[0]->text(), QStringLiteral("&Initialize"));
     EXPECT_EQ(s.window_menus.hidden_acquire[5]->text(), QStringLiteral("&Hide spectrometer control"));
+}
+
+// A spectrum's window is built when first needed, not when the spectrum is made, read, saved,
+// recomputed or given the value of a fit parameter bound to it: every way to a window never shown
+// builds it first, with the settings, the formulas, the stack and the deviation as the spectrum
+// holds them then, and the same stream. Its measured spectrum's window stays unbuilt.
+TEST_F(SpectrumWindowControls, EveryWayToASpectrumWindowNeverShownBuildsItFirst)
+{
+    auto& source = new_kind<TSpectrum_simulation>("R,T,ATR");
+    source.spectrum_type = transmittance;
+    source.polarization_type = mixed_polarization;
+    source.set_formula(QStringLiteral("y*2"));
+    source.weight_formula = QStringLiteral("Y+1");
+    source.penalty_shape_formula = QStringLiteral("X*X");
+    const QByteArray saved = stored(source, program_object_version);
+    const struct {
+        const char* way;
+        std::function<void(TSpectrum_simulation&, QWidget&)> reach;
+    } ways[] = {
+        {"shown", [](TSpectrum_simulation& s, QWidget&) { s.show(); }},
+        {"shown inside another window",
+         [](TSpectrum_simulation& s, QWidget& host) {
+             s.setParent(&host);
+             host.show();
+         }},
+        {"drawn into a picture", [](TSpectrum_simulation& s, QWidget&) { s.grab(); }},
+        {"a menu item of its own used", [](TSpectrum_simulation& s, QWidget&) { s.window_menus.recalc->trigger(); }},
+        {"its formula box asked for", [](TSpectrum_simulation& s, QWidget&) { s.formula_editor->selectAll(); }},
+    };
+    QCoreApplication::sendPostedEvents();
+    for (const auto& [way, reach] : ways) {
+        SCOPED_TRACE(way);
+        QWidget host;
+        auto& s = new_kind<TSpectrum_simulation>("R,T,ATR");
+        QWidget* const owner = s.parentWidget();
+        load(s, saved, program_object_version);
+        s.use_layer_stack(stack());
+        s.set_fit_parameter(1, 35.0f);
+        s.recalc();
+        s.update_plot();
+        QCoreApplication::sendPostedEvents();
+        const QByteArray unbuilt = stored(s, program_object_version);
+        EXPECT_FALSE(s.window_built());
+        EXPECT_EQ(s.formula(), QStringLiteral("Y*2"));
+
+        reach(s, host);
+        ASSERT_TRUE(s.window_built());
+        EXPECT_EQ(s.formula_editor->text(), QStringLiteral("Y*2"));
+        EXPECT_EQ(s.head_panel.angle_editor->text(), single_to_string(35.0f, 6, 2));
+        EXPECT_EQ(s.head_panel.type_box->currentIndex(), transmittance);
+        EXPECT_EQ(s.head_panel.polarization_box->currentIndex(), mixed_polarization);
+        EXPECT_EQ(s.head_panel.stack_name->text(), stack().name());
+        EXPECT_EQ(s.foot_panel.weight_editor->text(), QStringLiteral("Y+1"));
+        EXPECT_EQ(s.foot_panel.penalty_editor->text(), QStringLiteral("X*X"));
+        EXPECT_EQ(s.foot_panel.deviation_value->text(), single_to_string(s.fit_deviation, 9, 7));
+        EXPECT_TRUE(item(s, QStringLiteral("Import/from file")).isVisible());
+        EXPECT_EQ(s.window_menus.hidden_acquire.size(), 6u);
+        if (!s.isVisible()) {
+            EXPECT_EQ(stored(s, program_object_version), unbuilt);
+        }
+        EXPECT_FALSE(s.experiment->window_built());
+        // The list owns the spectrum, not the host.
+        s.setParent(owner, Qt::Window);
+    }
+}
+
+// No kind of spectrum builds its window when it is made or read; shown, it is built with the
+// controls of its kind.
+TEST_F(SpectrumWindowControls, EveryKindOfSpectrumIsReadWithoutItsWindow)
+{
+    for (const QString& kind : spectrum_type_selection()) {
+        // The selection separates its groups by empty entries.
+        if (kind.isEmpty())
+            continue;
+        SCOPED_TRACE(kind.toStdString());
+        auto& made = new_kind<TSpectrum_simulation>(kind.toLatin1().constData());
+        const QByteArray saved = stored(made, program_object_version);
+        auto& read = new_kind<TSpectrum_simulation>(kind.toLatin1().constData());
+        load(read, saved, program_object_version);
+        read.recalc();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(made.window_built());
+        EXPECT_FALSE(read.window_built());
+
+        read.show();
+        ASSERT_TRUE(read.window_built());
+        EXPECT_EQ(read.head_panel.angle_editor->text(), read.angle_text);
+        EXPECT_EQ(read.formula_editor->text(), read.formula());
+        EXPECT_TRUE(read.MainMenu1->isVisible());
+        read.hide();
+    }
 }
 
 TEST_F(SpectrumWindowControls, EntriesSetWhatTheyName)
@@ -254,7 +349,7 @@ TEST_F(SpectrumWindowControls, KeysStayWithTheSecondBoxes)
     e.show();
     e.activateWindow();
     const float x_min = e.plotpara.x_axis.data_min;
-    for (QLineEdit* box : {e.formula_editor2, e.weight_editor2}) {
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{e.formula_editor2, e.weight_editor2}) {
         box->setFocus();
         ASSERT_EQ(e.focusWidget(), box);
         int key = Qt::Key_Right;
