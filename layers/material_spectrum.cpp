@@ -21,9 +21,15 @@ bool material_spectrum::read(generic_keldo_object* material, std::span<const flo
         return true;
     }
     positions_.update(wavenumbers, generation, samples.grid, samples.unit, samples.real.size());
-    const std::span<const float> real = real_.read(positions_, samples.real);
-    const std::span<const float> imag = imag_.read(positions_, samples.imag);
-    std::copy(real.begin(), real.end(), re.begin());
-    std::copy(imag.begin(), imag.end(), im.begin());
+    // A reading about as cheap as a copy is done anew, straight into the arrays: keeping it would
+    // cost a comparison and two copies whenever the values change (a material a fit varies).
+    const auto read_part = [this](std::span<const float> values, kept_reading& kept, std::span<float> out) {
+        if (positions_.read_if_cheap(values, out))
+            return;
+        const std::span<const float> read = kept.read(positions_, values);
+        std::copy(read.begin(), read.end(), out.begin());
+    };
+    read_part(samples.real, real_, re);
+    read_part(samples.imag, imag_, im);
     return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // A material read at all the wavenumbers of a spectrum, kept between computations: the positions
-// of the wavenumbers on the material's grid stay while neither changes, and the values read stay
-// while the material's values are the same bit for bit (a substrate, a material no fit parameter
-// reaches). What comes out is the material's interpol_spectrum, bit for bit.
+// of the wavenumbers on the material's grid stay while neither changes, and values whose reading
+// costs more than a copy (most wavenumbers between grid points) are read once and kept while the
+// material's values are the same bit for bit (a substrate, a material no fit parameter reaches).
+// What comes out is the material's interpol_spectrum, bit for bit.
 
 #include "layers/material_reader.h"
 #include "objects/fields/wavenumber_positions.h"

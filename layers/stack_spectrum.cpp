@@ -943,6 +943,25 @@ bool reads_more_than_dielectric_functions(const flattened_stack& stack)
                           [](const an_interface& group) { return group.is_measured; });
 }
 
+// Every value of the row NaN. A row that holds NaN at every point already (one the request before
+// left out too) is only read: reading costs the processor less than writing.
+void not_asked(std::vector<float>& row)
+{
+    constexpr auto nan_bits = std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN());
+    uint32_t others = 0;
+    run_with_instruction_set(
+        [count = row.size(), &others](const float* __restrict values) {
+            uint32_t found = 0;
+            // vectorised in basic avx2 avx512f
+            for (size_t i = 0; i < count; ++i)
+                found |= std::bit_cast<uint32_t>(values[i]) ^ nan_bits;
+            others = found;
+        },
+        row.data());
+    if (others != 0)
+        std::fill(row.begin(), row.end(), std::numeric_limits<float>::quiet_NaN());
+}
+
 }  // namespace
 }  // namespace stack_spectrum_unit
 
@@ -1075,9 +1094,6 @@ int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& 
     const bool p_asked = request.polarization != polarizations::s;
     const bool refl_asked = request.quantity != intensities::transmittance;
     const bool trans_asked = request.quantity != intensities::reflectance;
-    const auto not_asked = [](std::vector<float>& row) {
-        std::fill(row.begin(), row.end(), std::numeric_limits<float>::quiet_NaN());
-    };
     if (computed_through_records(stack)) {
         compute_points_through_records(stack, angle, incidence_epsilon, request.polarization, result);
     } else {

@@ -3,22 +3,33 @@
 
 #include "spectra/spectrum_simulation.h"
 
+#include "foundation/numerics/instruction_sets.h"
+
 #include <algorithm>
+#include <array>
 #include <span>
 #include <vector>
 
 namespace {
 namespace spectrum_deviation_unit {
 
-// The squares summed in order. Out of line, so that the running sum stays in a register instead of
-// sharing a stack slot with the interpolation's long doubles.
-[[gnu::noinline]] float sum_of_squares(std::span<const float> values)
+// The sum of term(i) over [0, n), each term a single, added in doubles: into eight partial sums
+// (term i into sum i % 8) that are added pairwise at the end. The order is the same in every
+// instruction set, and the additions of successive terms do not wait on each other: the loop runs
+// in vectors when the term does.
+template <class Term>
+double sum_of_terms(size_t n, Term term)
 {
-    float sum = 0.0f;
-    // vectorised in basic
-    for (const float value : values)
-        sum += value * value;
-    return sum;
+    constexpr size_t lanes = 8;
+    std::array<double, lanes> sums{};
+    const size_t whole = n - n % lanes;
+    // vectorised in basic avx2 avx512f
+    for (size_t i = 0; i < whole; i += lanes)
+        for (size_t k = 0; k < lanes; ++k)
+            sums[k] += static_cast<double>(term(i + k));
+    for (size_t i = whole; i < n; ++i)
+        sums[i - whole] += static_cast<double>(term(i));
+    return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
 }
 
 }  // namespace spectrum_deviation_unit
@@ -48,26 +59,26 @@ void TSpectrum_simulation::compute_point_deviation()
     // vectorised in basic
     for (size_t i = 0; i < n; ++i)
         differences[i] = simulated[i] - measured[i];
-    float sum = 0.0f;
+    using spectrum_deviation_unit::sum_of_terms;
+    double sum = 0.0;
     if (!weighted && !penalised) {
-        sum = spectrum_deviation_unit::sum_of_squares(differences.first(n));
+        run_with_instruction_set(
+            [n, &sum](const float* __restrict d) { sum = sum_of_terms(n, [d](size_t i) { return d[i] * d[i]; }); },
+            differences.data());
     } else {
-        for (size_t i = 0; i < n; ++i) {
+        sum = sum_of_terms(n, [&](size_t i) {
             const float difference = differences[i];
             const float s = simulated[i];
             const float x = xval(int32_t(i));
             const float w =
                 weighted ? static_cast<float>(FunktionsBerechnung(weight_func.get(), x, s, 0, 0, 0)) : 1.0f;
-            if (penalised) {
-                const auto p =
-                    static_cast<float>(FunktionsBerechnung(penalty_shape_func.get(), x, s, difference, 0, 0));
-                sum += weighted ? w * p : p;
-            } else {
-                sum += w * (difference * difference);
-            }
-        }
+            if (!penalised)
+                return w * (difference * difference);
+            const auto p = static_cast<float>(FunktionsBerechnung(penalty_shape_func.get(), x, s, difference, 0, 0));
+            return weighted ? w * p : p;
+        });
     }
-    fit_deviation = n > 0 ? sum / float(n) : 0.0f;
+    fit_deviation = n > 0 ? static_cast<float>(sum / static_cast<double>(n)) : 0.0f;
 }
 
 float TSpectrum_simulation::interval_amplitude_deviation() const

@@ -423,6 +423,21 @@ TEST_F(StackComputation, SpectrumFollowsChangedMaterialValuesAndWavenumbers)
     other.imag_data = dispersive.imag_data;
     stack->assign_material_to_layer("Other", 1);
     equals_its_points("another material on the same grid");
+    // A material on the wavenumbers' own points, whose reading is done anew at each computation.
+    nv_dielectric_function& on_points = materials.add("On points");
+    on_points.set_range(6000, 28000, 23, spec_unit_type::wavenumber);
+    on_points.real_data.assign(23, 3.0f);
+    on_points.imag_data.assign(23, 0.02f);
+    wavenumbers.clear();
+    for (int32_t i = 0; i < 23; ++i) {
+        on_points.real_data[size_t(i)] += 0.1f * float(i);
+        wavenumbers.push_back(on_points.grid().x(i));
+    }
+    stack->assign_material_to_layer("On points", 1);
+    equals_its_points("a material on the wavenumbers' points");
+    on_points.real_data[5] = 7.0f;
+    on_points.imag_data[6] = 0.5f;
+    equals_its_points("values of the material on the wavenumbers' points changed");
 }
 
 TEST_F(StackComputation, EditsOfTheSequenceAfterAComputationGiveTheSpectrumOfAFreshStack)

@@ -514,11 +514,15 @@ TEST(StackSpectrum, RequestsGiveTheFullComputationsValues)
                 fill_spectrum(stack, wavenumbers_from(9000, 113.5f, count));
                 r_t_spectrum full;
                 ASSERT_EQ(compute_r_t_spectrum(stack, angle, full), 0);
+                // One result for every request, a value of one row changed in between: a row left
+                // out holds NaN whatever it held before.
+                r_t_spectrum asked;
                 for (const r_t_request& request : requests) {
                     SCOPED_TRACE(testing::Message() << "stack " << k << " at " << angle << ", " << count
                                                     << " points, polarizations " << int(request.polarization)
                                                     << ", intensities " << int(request.quantity));
-                    r_t_spectrum asked;
+                    if (!asked.trans_p.empty())
+                        asked.trans_p.back() = 0.5f;
                     ASSERT_EQ(compute_r_t_spectrum(stack, angle, asked, std::nullopt, request), 0);
                     const bool s = request.polarization != polarizations::p;
                     const bool p = request.polarization != polarizations::s;

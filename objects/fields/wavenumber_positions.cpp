@@ -134,6 +134,20 @@ void wavenumber_positions::read(std::span<const float> values, std::span<float> 
             out[i] = value(values, i);
         return;
     }
+    read_plain(values, out);
+}
+
+bool wavenumber_positions::read_if_cheap(std::span<const float> values, std::span<float> out) const
+{
+    if (points_ < 2 || between_.size() * 4 > positions_.size()
+        || !plain_values(values.first(static_cast<size_t>(points_))))
+        return false;
+    read_plain(values, out);
+    return true;
+}
+
+void wavenumber_positions::read_plain(std::span<const float> values, std::span<float> out) const
+{
     if (following_)
         std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(first_point_), out.size(), out.begin());
     else

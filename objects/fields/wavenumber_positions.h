@@ -36,6 +36,11 @@ public:
     // value(values, i) at every position into out, which is as long as the wavenumbers.
     void read(std::span<const float> values, std::span<float> out) const;
 
+    // read(values, out) when it costs about what copying a kept reading does: the values plain (no
+    // zero, infinity, NaN or overflowing difference) and at most one position in four between
+    // grid points. False, writing nothing, otherwise.
+    bool read_if_cheap(std::span<const float> values, std::span<float> out) const;
+
     // The values at every position as they lie in values, when each position is the grid point
     // first + i (the wavenumbers taken from the grid from some point on) and read() would copy them;
     // empty otherwise.
@@ -45,6 +50,9 @@ public:
     uint64_t changes() const { return changes_; }
 
 private:
+    // read() of plain values.
+    void read_plain(std::span<const float> values, std::span<float> out) const;
+
     uint64_t changes_ = 0;
     uint64_t generation_ = 0;
     equidistant_grid grid_;

@@ -83,7 +83,25 @@ TEST(wavenumber_positions, wavenumbers_next_to_their_own_grid_points_are_read_as
         for (size_t i = 0; i < read.size(); ++i)
             EXPECT_EQ(std::bit_cast<uint32_t>(read[i]), std::bit_cast<uint32_t>(positions.value(values, i)))
                 << "at " << (*wavenumbers)[i] << " of set " << generation;
+        // A reading as cheap as a copy, offered at least where few or no wavenumbers lie between
+        // grid points, gives the same; none is offered for values holding a zero.
+        std::vector<float> cheap(read.size(), -1.0f);
+        const bool offered = positions.read_if_cheap(values, cheap);
+        EXPECT_TRUE(offered || (wavenumbers != &own_points && wavenumbers != &past_the_last)) << "set " << generation;
+        EXPECT_EQ(cheap, offered ? read : std::vector<float>(read.size(), -1.0f)) << "set " << generation;
+        std::vector<float> with_zero = values;
+        with_zero[6] = 0.0f;
+        std::vector<float> refused(read.size(), -1.0f);
+        EXPECT_FALSE(positions.read_if_cheap(with_zero, refused)) << "set " << generation;
+        EXPECT_EQ(refused, std::vector<float>(read.size(), -1.0f)) << "set " << generation;
     }
+    // Most wavenumbers between grid points: reading costs more than a copy, none is offered.
+    const std::vector<float> across = wavenumbers_across_the_grid();
+    wavenumber_positions positions;
+    positions.update(across, ++generation, grid_0_to_11, spec_unit_type::wavenumber, values.size());
+    std::vector<float> refused(across.size(), -1.0f);
+    EXPECT_FALSE(positions.read_if_cheap(values, refused));
+    EXPECT_EQ(refused, std::vector<float>(across.size(), -1.0f));
 }
 
 TEST(wavenumber_positions, kept_readings_follow_every_change_of_values_and_positions)

@@ -468,12 +468,12 @@ TEST_F(SpectrumComputation, DeviationFollowsEveryChangeOfTheMeasuredData)
     const auto deviation_as_now = [&spectrum](const char* step) {
         SCOPED_TRACE(step);
         spectrum.recalc();
-        float sum = 0.0f;
+        double sum = 0.0;
         for (int32_t i = 0; i < spectrum.no_points; ++i) {
             const float d = spectrum.y_data[size_t(i)] - spectrum.experiment->interpol(spectrum.wavenumber_from_point(i));
             sum += d * d;
         }
-        EXPECT_EQ(spectrum.fit_deviation, sum / float(spectrum.no_points));
+        EXPECT_EQ(spectrum.fit_deviation, static_cast<float>(sum / spectrum.no_points));
         return spectrum.fit_deviation;
     };
     EXPECT_EQ(deviation_as_now("the measured data are the simulated ones"), 0.0f);

@@ -80,6 +80,23 @@ TEST_F(SpectrumDeviation, PointsBeyondTheMeasuredRangeUseItsEndValues)
     EXPECT_NEAR(spectrum.fit_deviation, (2 * 0.04 + 3 * 0.16) / 5, 1e-7);
 }
 
+TEST_F(SpectrumDeviation, SmallSquaresCountBesideALargeOne)
+{
+    // One difference of about 1 at the first point, then 1000 of 1e-4: each square of 1e-8 lies
+    // below half a single's step at 1, so a sum kept in singles in order would stay at the first
+    // square and give its mean alone.
+    TSpectrum_simulation& spectrum = simulated(QStringLiteral("0.0001"), 400.0f, 900.0f, 1001);
+    spectrum.experiment->y_data[0] = -0.9999f;
+    spectrum.recalc();
+    double sum = 0.0;
+    for (const float difference : spectrum.difference_data)
+        sum += difference * difference;
+    const float first_alone = spectrum.difference_data[0] * spectrum.difference_data[0] / 1001.0f;
+    EXPECT_EQ(spectrum.fit_deviation, static_cast<float>(sum / 1001));
+    EXPECT_NEAR(spectrum.fit_deviation, (1.0 + 1000e-8) / 1001, 1e-7 / 1001);
+    EXPECT_GT(spectrum.fit_deviation, first_alone);
+}
+
 TEST_F(SpectrumDeviation, DifferencesFollowEveryChangeOfEitherGrid)
 {
     TSpectrum_simulation& spectrum = simulated(QStringLiteral("0.1"), 400.0f, 800.0f, 5);
@@ -112,13 +129,13 @@ TEST_F(SpectrumDeviation, DifferencesFollowEveryChangeOfEitherGrid)
                 spectrum.recalc();
             else
                 spectrum.compute_point_deviation();
-            float sum = 0.0f;
+            double sum = 0.0;
             for (int32_t i = 0; i < 5; ++i) {
                 const float expected = 0.1f - measured.interpol(spectrum.wavenumber_from_point(i));
                 EXPECT_EQ(spectrum.difference_data[size_t(i)], expected) << "point " << i;
                 sum += expected * expected;
             }
-            EXPECT_EQ(spectrum.fit_deviation, sum / 5.0f);
+            EXPECT_EQ(spectrum.fit_deviation, static_cast<float>(sum / 5));
         }
     }
 }
