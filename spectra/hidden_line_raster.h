@@ -7,6 +7,7 @@
 // Columns 0 to 6000 (300 mm); points outside them have no horizon and are not drawn.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class hidden_line_raster {
@@ -33,7 +34,17 @@ public:
     int32_t upper(int32_t x) const { return upper_[size_t(x)]; }
 
 private:
-    void step(int32_t x, int32_t y);
+    // No horizon outside the columns: the pen goes up at the last point inside.
+    void leave_raster();
+    // Makes the column current, writing the one before into its horizons.
+    void enter_column(int32_t x);
+    // Puts the pen down (a move) or lifts it (a draw) at the point unless it is so already.
+    void pen_to(bool visible, int32_t x, int32_t y);
+    // One point, or the points from first to last one by one, of a column inside the raster.
+    void visit_point(int32_t x, int32_t y);
+    void visit_run(int32_t x, int32_t first, int32_t last);
+    // One point of the column after the current one, which the line leaves for good.
+    void visit_next_column(int32_t x, int32_t y);
     void move_to(int32_t x, int32_t y) const;
     void draw_to(int32_t x, int32_t y) const;
 

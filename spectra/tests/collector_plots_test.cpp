@@ -4,6 +4,7 @@
 
 #include "foundation/tests/dialog_test_support.h"
 #include "foundation/plot/painter_drawing_target.h"
+#include "foundation/plot/vector_graphics.h"
 #include "foundation/tests/plot_page_fixture.h"
 #include "foundation/tests/reference_pictures.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -15,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace collector_plots_test {
 
@@ -106,6 +110,188 @@ TEST_F(collector_plot, HorizonHidesLinesBehindAndClipsOutsideTheRaster)
     EXPECT_EQ(visible_lines()[0].points[1], QPoint(px(300), py(45)));
     raster.fresh_line(-9000, 100, -7000, 100);
     raster.commit_column();
+}
+
+// The floating horizon walked point by point: the moves and draws the raster must give.
+class per_point_horizon {
+public:
+    per_point_horizon() : lower_(hidden_line_raster::columns, hidden_line_raster::lowest),
+                          upper_(hidden_line_raster::columns, hidden_line_raster::highest) {}
+
+    void select_pen(int32_t pen) { pen_ = int16_t(pen); }
+    void fresh_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+    {
+        down_ = false;
+        commit_column();
+        first_ = true;
+        tpoint(float(x1) / 20.0f, float(y1) / 20.0f, pen_).move_to();
+        line(x1, y1, x2, y2);
+    }
+    void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+    {
+        const int32_t dx = std::abs(x2 - x1);
+        const int32_t dy = std::abs(y2 - y1);
+        int32_t x = x1;
+        int32_t y = y1;
+        int32_t error = 0;
+        for (int32_t i = 0; i <= std::max(dx, dy); ++i) {
+            step(x, y);
+            int32_t& along = dx >= dy ? x : y;
+            int32_t& across = dx >= dy ? y : x;
+            along += (dx >= dy ? x2 >= x1 : y2 >= y1) ? 1 : -1;
+            error += std::min(dx, dy);
+            if (2 * error >= std::max(dx, dy) && dx + dy > 0) {
+                across += (dx >= dy ? y2 >= y1 : x2 >= x1) ? 1 : -1;
+                error -= std::max(dx, dy);
+            }
+        }
+        // The pen stays down: a line on from here goes on drawing.
+        if (down_)
+            tpoint(float(last_x_) / 20.0f, float(last_y_) / 20.0f, pen_).line_to();
+    }
+    void commit_column()
+    {
+        if (first_ || column_ < 0 || column_ >= hidden_line_raster::columns)
+            return;
+        lower_[size_t(column_)] = column_min_;
+        upper_[size_t(column_)] = column_max_;
+    }
+    int32_t lower(int32_t x) const { return lower_[size_t(x)]; }
+    int32_t upper(int32_t x) const { return upper_[size_t(x)]; }
+
+private:
+    void pen(bool down, int32_t x, int32_t y)
+    {
+        tpoint at(float(x) / 20.0f, float(y) / 20.0f, pen_);
+        down ? at.move_to() : at.line_to();
+        down_ = down;
+    }
+    void step(int32_t x, int32_t y)
+    {
+        if (x < 0 || x >= hidden_line_raster::columns) {
+            if (down_)
+                pen(false, last_x_, last_y_);
+            return;
+        }
+        last_x_ = x;
+        last_y_ = y;
+        if (first_ || x != column_) {
+            commit_column();
+            first_ = false;
+            column_ = x;
+            column_min_ = lower_[size_t(x)];
+            column_max_ = upper_[size_t(x)];
+        }
+        const bool visible = y > upper_[size_t(x)] || y < lower_[size_t(x)];
+        if (visible != down_)
+            pen(visible, x, y);
+        column_min_ = std::min(column_min_, y);
+        column_max_ = std::max(column_max_, y);
+    }
+
+    std::vector<int32_t> lower_;
+    std::vector<int32_t> upper_;
+    int16_t pen_ = 0;
+    bool down_ = false;
+    bool first_ = true;
+    int32_t column_ = 0;
+    int32_t column_min_ = 0;
+    int32_t column_max_ = 0;
+    int32_t last_x_ = 0;
+    int32_t last_y_ = 0;
+};
+
+// One call of a horizon: a fresh line, a line on from the last end, a pen, a column commit.
+struct horizon_call {
+    enum { fresh, on, pen, commit } what;
+    int32_t x1, y1, x2, y2;
+};
+
+template <typename horizon>
+QStringList drawn_by(recording_drawing_target& target, const std::vector<horizon_call>& calls, horizon& drawing)
+{
+    target.clear();
+    int32_t x = 0;
+    int32_t y = 0;
+    for (const horizon_call& call : calls) {
+        switch (call.what) {
+        case horizon_call::fresh:
+            drawing.fresh_line(call.x1, call.y1, call.x2, call.y2);
+            break;
+        case horizon_call::on:
+            drawing.line(x, y, call.x2, call.y2);
+            break;
+        case horizon_call::pen:
+            drawing.select_pen(call.x1);
+            continue;
+        case horizon_call::commit:
+            drawing.commit_column();
+            continue;
+        }
+        x = call.x2;
+        y = call.y2;
+    }
+    drawing.commit_column();
+    return target.describe();
+}
+
+TEST_F(collector_plot, HorizonDrawsAsWalkedPointByPoint)
+{
+    using c = horizon_call;
+    const std::vector<std::vector<horizon_call>> scenes{
+        // Flat lines, one above, one below, one crossing both horizons.
+        {{c::fresh, 100, 500, 3000, 520}, {c::fresh, 50, 700, 3100, 690}, {c::fresh, 0, 300, 3200, 310},
+         {c::fresh, 20, 200, 3300, 900}},
+        // Steep lines through columns already holding a horizon, both directions.
+        {{c::fresh, 400, 100, 1400, 100}, {c::fresh, 500, -300, 530, 900}, {c::fresh, 900, 900, 870, -400},
+         {c::fresh, 700, 100, 701, 101}, {c::on, 0, 0, 700, 40}},
+        // An occluded surface: a ridge, then lines behind it partly hidden, joined as a polyline.
+        {{c::fresh, 100, 400, 800, 900}, {c::on, 0, 0, 1500, 400}, {c::pen, 3, 0, 0, 0},
+         {c::fresh, 50, 500, 800, 850}, {c::on, 0, 0, 1600, 450}, {c::on, 0, 0, 1600, 1200}, {c::commit, 0, 0, 0, 0},
+         {c::fresh, 1000, 300, 1000, 1300}},
+        // Degenerate: points, a vertical line in one column, lines ending where the last began.
+        {{c::fresh, 10, 10, 10, 10}, {c::fresh, 10, 10, 10, 10}, {c::fresh, 10, 5, 10, 40}, {c::on, 0, 0, 10, -20},
+         {c::on, 0, 0, 11, 0}, {c::on, 0, 0, 10, 0}, {c::fresh, 0, 0, 0, 0}},
+        // Across the raster's edges, and back into the column the line left pending.
+        {{c::fresh, -400, 1000, 200, 1000}, {c::fresh, 5900, 900, 7000, 900}, {c::on, 0, 0, 6000, 2000},
+         {c::on, 0, 0, 5990, -50}, {c::fresh, -9000, 100, -7000, 100}, {c::fresh, -5, -300, 3, 9000},
+         {c::fresh, 6010, 100, 5990, 4000}, {c::fresh, -200000, -50, 200000, 70}},
+    };
+    std::vector<std::vector<horizon_call>> all = scenes;
+    // And polylines of random lengths and directions, the same every run.
+    uint32_t state = 12345;
+    const auto next = [&state](int32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return int32_t((state >> 8) % uint32_t(range));
+    };
+    for (int32_t scene = 0; scene < 200; ++scene) {
+        const int32_t range = std::array{40, 400, 8000}[size_t(scene % 3)];
+        std::vector<horizon_call> calls;
+        for (int32_t i = 0; i < 12; ++i) {
+            const int32_t x1 = next(range) - range / 5;
+            const int32_t y1 = next(range) - range / 5;
+            const int32_t steep = next(3);
+            const int32_t x2 = steep == 0 ? x1 + next(5) - 2 : next(range) - range / 5;
+            const int32_t y2 = steep == 1 ? y1 + next(5) - 2 : next(range) - range / 5;
+            calls.push_back({next(2) == 0 ? c::fresh : c::on, x1, y1, x2, y2});
+            if (next(4) == 0)
+                calls.push_back({c::commit, 0, 0, 0, 0});
+        }
+        all.push_back(calls);
+    }
+    for (size_t scene = 0; scene < all.size(); ++scene) {
+        auto raster = std::make_unique<hidden_line_raster>();
+        auto reference = std::make_unique<per_point_horizon>();
+        const QStringList drawn = drawn_by(target, all[scene], *raster);
+        ASSERT_EQ(drawn, drawn_by(target, all[scene], *reference)) << scene;
+        if (scene < scenes.size()) {
+            EXPECT_FALSE(drawn.isEmpty()) << scene;
+        }
+        for (int32_t x = 0; x < hidden_line_raster::columns; ++x) {
+            ASSERT_EQ(raster->lower(x), reference->lower(x)) << scene << " column " << x;
+            ASSERT_EQ(raster->upper(x), reference->upper(x)) << scene << " column " << x;
+        }
+    }
 }
 
 // ---- Observer and view buttons ----
