@@ -804,13 +804,18 @@ void tvector_text::plot()
     bool superscript = false;
     bool subscript = false;
     bool symbol = false;
+    const bool interpret = vector_text_control_chars_on();
+    // Only a segment with another after it is measured: the last one places nothing.
+    qsizetype segments_left = interpret ? 1 + std::count_if(text.cbegin(), text.cend(), vgd::is_control_char) : 1;
     vgd::walk_text(
-        text, vector_text_control_chars_on(),
+        text, interpret,
         [&](const QString& segment) {
             const long double along = pen_x - anchor_x;
             const long double across = pen_y - anchor_y;
             current_dc->text_out(vgd::pixel(anchor_x + along * cos_theta - across * sin_theta),
                                  vgd::pixel(anchor_y + along * sin_theta + across * cos_theta), segment);
+            if (--segments_left == 0)
+                return;
             const long double factor = superscript || subscript ? 0.7L : 1;
             pen_x += vgd::pixel(static_cast<long double>(xs(width(segment))) - pixel_offset_x) * factor;
         },
