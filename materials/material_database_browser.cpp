@@ -492,28 +492,33 @@ void TDF_Database::update_paralist()
 {
     paralist.clear();
     QStringList names;
-    for (const QFileInfo& file : QDir(path_to_database).entryInfoList({QStringLiteral("*.oc"), QStringLiteral("*.b")},
-                                                                      QDir::Files, QDir::Name | QDir::IgnoreCase))
-        if (!names.contains(file.completeBaseName()))
-            names << file.completeBaseName();
+    for (const QString& file : QDir(path_to_database).entryList({QStringLiteral("*.oc"), QStringLiteral("*.b")},
+                                                                QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        const QString name = file.left(file.lastIndexOf(u'.'));
+        if (!names.contains(name))
+            names << name;
+    }
+    QStringList lines;
     for (const QString& name : names) {
-        if (!QFileInfo::exists(header_file(name)))
+        const QString header = header_file(name);
+        if (!QFileInfo::exists(header))
             continue;
-        QStringList lines;
-        if (!load_string_list(header_file(name), lines)) {
-            show_message(QStringLiteral("I/O error during reading ") + header_file(name));
+        if (!load_string_list(header, lines)) {
+            show_message(QStringLiteral("I/O error during reading ") + header);
             continue;
         }
-        TDF_Parameter entry = header_entry(lines);
         // The file's name is the entry's: imports and exports reach the files by it.
-        entry.name = name;
-        paralist.push_back(entry);
+        paralist.emplace_back(header_entry(lines)).name = name;
     }
     filling_ = true;
     grid->setRowCount(std::max(count(), 1));
     for (int32_t r = 0; r < grid->rowCount(); ++r)
-        for (int32_t c = 0; c < 6; ++c)
-            grid->setItem(r, c, new QTableWidgetItem(cell_name(r + 1, c)));
+        for (int32_t c = 0; c < 6; ++c) {
+            if (QTableWidgetItem* cell = grid->item(r, c))
+                cell->setText(cell_name(r + 1, c));
+            else
+                grid->setItem(r, c, new QTableWidgetItem(cell_name(r + 1, c)));
+        }
     filling_ = false;
 }
 

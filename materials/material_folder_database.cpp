@@ -211,14 +211,20 @@ void material_folder_database::show_browser()
 
 bool material_folder_database::database_import_file(const QString& material_name)
 {
+    // The header, read once, gives the stored type and then the material.
     QStringList header;
     const QString header_file = database_file(folder_, material_name, QStringLiteral(".oc"));
-    if (!header_file.isEmpty())
-        load_string_list(header_file, header);
+    const bool header_read = !header_file.isEmpty() && load_string_list(header_file, header);
     return database_import_with_constituents(
         list_, material_name, line_of(header, 2),
         [&](bool mixed, generic_keldo_object*& mixture, QString& matrix, QString& particle) {
-            return database_import_single(material_name, mixed, mixture, matrix, particle);
+            if (header_file.isEmpty())
+                return false;
+            if (!header_read) {
+                show_message(QStringLiteral("I/O Error during reading ") + material_name);
+                return false;
+            }
+            return database_import_single(material_name, header, mixed, mixture, matrix, particle);
         });
 }
 
@@ -288,18 +294,10 @@ bool material_folder_database::database_export_single(int32_t position, const QS
     return true;
 }
 
-bool material_folder_database::database_import_single(const QString& material_name, bool mixed_df,
-                                                      generic_keldo_object*& mixed_df_ptr, QString& name_matrix,
-                                                      QString& name_particle)
+bool material_folder_database::database_import_single(const QString& material_name, const QStringList& header,
+                                                      bool mixed_df, generic_keldo_object*& mixed_df_ptr,
+                                                      QString& name_matrix, QString& name_particle)
 {
-    const QString header_file = database_file(folder_, material_name, QStringLiteral(".oc"));
-    QStringList header;
-    if (header_file.isEmpty())
-        return false;
-    if (!load_string_list(header_file, header)) {
-        show_message(QStringLiteral("I/O Error during reading ") + material_name);
-        return false;
-    }
     if (mixed_df) {
         name_matrix = line_of(header, 9);
         name_particle = line_of(header, 10);

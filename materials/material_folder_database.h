@@ -74,10 +74,10 @@ public:
     // with a message.
     bool database_export_single(int32_t position, const QString& caption_box, bool silent,
                                 const QString& given_comment = QString());
-    // Creates one material from its two files; false (and no material left behind) when its header
-    // or its object file fails.
-    bool database_import_single(const QString& material_name, bool mixed_df, generic_keldo_object*& mixed_df_ptr,
-                                QString& name_matrix, QString& name_particle);
+    // Creates one material from the lines of its header and its object file; false (and no material
+    // left behind) when the header names no kind or the object file fails.
+    bool database_import_single(const QString& material_name, const QStringList& header, bool mixed_df,
+                                generic_keldo_object*& mixed_df_ptr, QString& name_matrix, QString& name_particle);
 
     ~material_folder_database() override;
 

@@ -232,6 +232,10 @@ TEST_F(material_database_browser_test, rename_and_delete_keep_their_files_consis
     EXPECT_TRUE(QFile::exists(material_file(QStringLiteral("TiO2.oc.bu"))));
     EXPECT_TRUE(QFile::exists(material_file(QStringLiteral("TiO2.b.bu"))));
     EXPECT_EQ(shown.count(), 2);
+    // The grid keeps a row per entry, each showing its entry.
+    EXPECT_EQ(shown.grid->rowCount(), 2);
+    EXPECT_EQ(names(shown), (QStringList{QStringLiteral("Cermet"), QStringLiteral("Float glass")}));
+    EXPECT_EQ(shown.grid->item(1, 1)->text(), shown.cell_name(2, 1));
 }
 
 TEST_F(material_database_browser_test, keys_move_the_selection)
