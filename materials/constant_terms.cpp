@@ -48,8 +48,7 @@ void dielectric_background::calc(float, float& real_part, float& imaginary_part)
 void dielectric_background::add_to(std::span<const float> wavenumbers, std::span<float> real_part,
                                    std::span<float> imaginary_part)
 {
-    const chi_value v{real_p, imag_p};
-    add_over_grid(wavenumbers, real_part, imaginary_part, [v](float) { return v; });
+    oscillator_kernels::add_constant(wavenumbers, real_part, imaginary_part, {real_p, imag_p});
 }
 
 void dielectric_background::make_display()
@@ -122,7 +121,7 @@ void const_refr_index::add_to(std::span<const float> wavenumbers, std::span<floa
 {
     chi_value v;
     calc(0.0f, v.re, v.im);
-    add_over_grid(wavenumbers, real_part, imaginary_part, [v](float) { return v; });
+    oscillator_kernels::add_constant(wavenumbers, real_part, imaginary_part, v);
 }
 
 void const_refr_index::make_display()

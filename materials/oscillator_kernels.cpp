@@ -81,6 +81,19 @@ std::size_t points_of(std::span<const float> nu, std::span<float> re, std::span<
 
 }  // namespace
 
+void add_constant(std::span<const float> nu, std::span<float> re, std::span<float> im, chi_value value)
+{
+    run_with_instruction_set(
+        [n = points_of(nu, re, im), value](float* __restrict re, float* __restrict im) {
+            // vectorised in basic avx2 avx512f
+            for (std::size_t i = 0; i < n; ++i) {
+                re[i] += value.re;
+                im[i] += value.im;
+            }
+        },
+        re.data(), im.data());
+}
+
 void add_drude(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_p, float omega_tau)
 {
     add_drude_values(points_of(nu, re, im), nu.data(), re.data(), im.data(), omega_p, omega_tau);

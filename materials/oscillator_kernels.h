@@ -231,6 +231,8 @@ inline chi_value gervais(float nu, float eps_inf, std::span<const gervais_mode> 
 
 // The terms added over a grid as add_over_grid adds them, the loops built for several instruction
 // sets (the Leng form's with its constants computed once).
+// A term of one value at every point.
+void add_constant(std::span<const float> nu, std::span<float> re, std::span<float> im, chi_value value);
 void add_drude(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_p, float omega_tau);
 void add_harmonic(std::span<const float> nu, std::span<float> re, std::span<float> im, float omega_to, float omega_p,
                   float omega_tau);

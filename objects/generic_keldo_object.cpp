@@ -15,6 +15,7 @@
 #include "foundation/user_dialogs.h"
 #include "objects/nv_generic_keldo_object.h"
 #include "objects/object_printing.h"
+#include "objects/object_ref.h"
 #include "objects/report_window_service.h"
 
 #include <QDesktopServices>
@@ -190,6 +191,7 @@ generic_keldo_object::generic_keldo_object() : serial_(++generic_keldo_object_un
 generic_keldo_object::~generic_keldo_object()
 {
     generic_keldo_object_unit::live_objects().erase(serial_);
+    destroyed_objects.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::optional<QString> generic_keldo_object::kind_at_stream_head(const QByteArray& stream_head) const
@@ -589,6 +591,8 @@ generic_keldo_object* object_of_tree_node(const QTreeWidgetItem* node)
         return nullptr;
     return live_object(serial.toULongLong());
 }
+
+std::atomic<uint64_t> destroyed_objects{0};
 
 generic_keldo_object* live_object(uint64_t serial)
 {

@@ -4,6 +4,7 @@
 #include "foundation/object_generation.h"
 #include "foundation/spectral_unit.h"
 #include "foundation/tests/dialog_test_support.h"
+#include "materials/constant_terms.h"
 #include "materials/oscillator_dialogs.h"
 #include "materials/tests/term_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
@@ -326,6 +327,13 @@ TEST(oscillator_terms, grid_evaluation_adds_calc_point_by_point)
     terms.push_back(std::make_unique<brendel_osc>());
     terms.push_back(std::make_unique<kim_osc>());
     terms.push_back(std::make_unique<leng_osc>());
+    auto background = std::make_unique<dielectric_background>();
+    background->real_p = 2.25f;
+    background->imag_p = -0.125f;
+    terms.push_back(std::move(background));
+    auto index = std::make_unique<const_refr_index>();
+    index->the_value = 1.7f;
+    terms.push_back(std::move(index));
     const std::vector<float> nu = grid(50, 40000, 397.5);
     std::vector<float> re(nu.size(), 0.0f), im(nu.size(), 0.0f);
     std::vector<float> re_sum(nu.size(), 0.0f), im_sum(nu.size(), 0.0f);

@@ -3,6 +3,7 @@
 #include "foundation/numerics/instruction_sets.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,8 @@ void wavenumber_positions::update(std::span<const float> wavenumbers, uint64_t g
     points_ = points;
     positions_.resize(wavenumbers.size());
     between_.clear();
+    between_index_.clear();
+    between_fraction_.clear();
     following_ = false;
     if (points < 2)
         return;
@@ -39,6 +42,8 @@ void wavenumber_positions::update(std::span<const float> wavenumbers, uint64_t g
         positions_[i] = position_on_grid(grid, points, x_from_wavenumber_in_unit(unit, wavenumbers[i]));
         if (!positions_[i].exact && positions_[i].fraction != 0.0f) {
             between_.push_back(i);
+            between_index_.push_back(positions_[i].index);
+            between_fraction_.push_back(positions_[i].fraction);
             continue;
         }
         const int64_t start = int64_t{positions_[i].index} - static_cast<int64_t>(i);
@@ -121,6 +126,47 @@ void values_at_points(std::span<const float> values, std::span<const grid_positi
     point_by_point(end, count);
 }
 
+// Values between two grid points per pass: as many as a pass keeps on the stack.
+constexpr size_t between_pass = 64;
+
+// value_on_grid at positions between two grid points (index, fraction), into out, for plain values;
+// false when a value lies where the computation in doubles may round otherwise than value_on_grid's.
+// value_on_grid rounds the difference of two singles and the sum of a single and the exact product
+// of two singles, each in extended precision, to a single. Done in doubles instead, the difference
+// rounds to the same single (a double holds more than twice the digits of a single, so rounding
+// twice gives what rounding once would), and so does the sum unless the double lands on a point
+// halfway between two singles or below the smallest normal single: only there can rounding the
+// exact sum first to extended precision and then to a single differ from rounding the double.
+bool values_between(std::span<const float> values, const int32_t* index, const float* fraction, size_t count,
+                    float* out)
+{
+    size_t unsure = 0;
+    run_with_instruction_set(
+        [count, &unsure](const float* __restrict values, const int32_t* __restrict index,
+                         const float* __restrict fraction, float* __restrict out) {
+            // The bits of a double below those of a single, and those of a point halfway.
+            constexpr uint64_t below_single = (uint64_t{1} << 29) - 1;
+            constexpr uint64_t halfway = uint64_t{1} << 28;
+            constexpr double smallest_normal = std::numeric_limits<float>::min();
+            size_t found = 0;
+            // vectorised in avx2 avx512f
+            for (size_t k = 0; k < count; ++k) {
+                const float low = values[index[k]];
+                const float high = values[index[k] + 1];
+                const auto difference = static_cast<float>(static_cast<double>(high) - low);
+                const double sum = low + static_cast<double>(fraction[k]) * difference;
+                out[k] = static_cast<float>(sum);
+                // Or-ed without a branch, so that the test runs in vectors.
+                const bool on_halfway = (std::bit_cast<uint64_t>(sum) & below_single) == halfway;
+                const bool below_normal = std::fabs(sum) < smallest_normal;
+                found += on_halfway | below_normal ? 1 : 0;
+            }
+            unsure = found;
+        },
+        values.data(), index, fraction, out);
+    return unsure == 0;
+}
+
 }  // namespace
 
 void wavenumber_positions::read(std::span<const float> values, std::span<float> out) const
@@ -152,8 +198,19 @@ void wavenumber_positions::read_plain(std::span<const float> values, std::span<f
         std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(first_point_), out.size(), out.begin());
     else
         values_at_points(values, positions_, out);
-    for (const size_t i : between_)
-        out[i] = value_on_grid(values, positions_[i]);
+    std::array<float, between_pass> read;
+    for (size_t first = 0; first < between_.size(); first += between_pass) {
+        const size_t count = std::min(between_pass, between_.size() - first);
+        const std::span<const size_t> points = std::span(between_).subspan(first, count);
+        if (values_between(values, between_index_.data() + first, between_fraction_.data() + first, count,
+                           read.data())) {
+            for (size_t k = 0; k < count; ++k)
+                out[points[k]] = read[k];
+        } else {
+            for (const size_t i : points)
+                out[i] = value_on_grid(values, positions_[i]);
+        }
+    }
 }
 
 std::span<const float> wavenumber_positions::run_of(std::span<const float> values) const

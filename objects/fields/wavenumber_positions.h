@@ -59,8 +59,10 @@ private:
     spec_unit_type unit_ = spec_unit_type::none;
     int32_t points_ = 0;
     std::vector<grid_position> positions_;
-    // The wavenumbers that lie between two grid points.
+    // The wavenumbers that lie between two grid points, with the index and fraction of their positions.
     std::vector<size_t> between_;
+    std::vector<int32_t> between_index_;
+    std::vector<float> between_fraction_;
     // Whether every wavenumber on a grid point lies on the point first_point_ + i (wavenumbers
     // taken from the grid, from that point on): the values then read as one run.
     bool following_ = false;

@@ -161,6 +161,33 @@ TEST(generic_keldo_object, weak_handles_read_empty_once_their_object_is_destroye
     EXPECT_FALSE(to_plain.went());
 }
 
+// A handle that found its object keeps reading it through other objects' destruction, and reads
+// empty once its own object goes, read before or not, copied or not.
+TEST(generic_keldo_object, weak_handles_follow_each_destruction_after_they_found_their_object)
+{
+    auto first = std::make_unique<counting_nv>(QStringLiteral("First"));
+    auto second = std::make_unique<counting_nv>(QStringLiteral("Second"));
+    object_ref<nv_generic_keldo_object> to_first = first.get();
+    object_ref<nv_generic_keldo_object> to_second = second.get();
+    ASSERT_EQ(to_first.get(), first.get());
+    ASSERT_EQ(to_second.get(), second.get());
+    const object_ref<nv_generic_keldo_object> copy_found = to_first;
+    const object_ref<nv_generic_keldo_object> copy_unread(first.get());
+
+    second.reset();
+    EXPECT_EQ(to_second.get(), nullptr);
+    EXPECT_TRUE(to_second.went());
+    EXPECT_EQ(to_first.get(), first.get());
+    EXPECT_EQ(copy_found.get(), first.get());
+
+    first.reset();
+    const object_ref<nv_generic_keldo_object>* const handles[] = {&to_first, &copy_found, &copy_unread};
+    for (const object_ref<nv_generic_keldo_object>* handle : handles) {
+        EXPECT_EQ(handle->get(), nullptr);
+        EXPECT_TRUE(handle->went());
+    }
+}
+
 TEST(generic_keldo_object, deletion_requests_climb_to_the_topmost_owner)
 {
     top_window top;

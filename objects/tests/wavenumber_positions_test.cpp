@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace wavenumber_positions_test {
@@ -102,6 +104,41 @@ TEST(wavenumber_positions, wavenumbers_next_to_their_own_grid_points_are_read_as
     std::vector<float> refused(across.size(), -1.0f);
     EXPECT_FALSE(positions.read_if_cheap(values, refused));
     EXPECT_EQ(refused, std::vector<float>(across.size(), -1.0f));
+}
+
+// Many wavenumbers between grid points (more than one pass of them), values of every magnitude,
+// neighbours far apart in size and of both signs, and values whose interpolation lands halfway
+// between two singles: each read as value() reads it alone.
+TEST(wavenumber_positions, wavenumbers_between_grid_points_are_read_as_each_one_alone)
+{
+    constexpr int32_t points = 200;
+    const equidistant_grid grid{0.0f, float(points - 1), points};
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> fraction(0.0f, 1.0f);
+    std::vector<float> wavenumbers;
+    for (int32_t i = 0; i + 1 < points; ++i)
+        wavenumbers.push_back(float(i) + (i % 3 == 0 ? 0.5f : fraction(random)));
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    std::uniform_int_distribution<int> exponent(-140, 120);
+    std::vector<float> any_size(points);
+    for (float& value : any_size)
+        value = std::ldexp(mantissa(random), exponent(random)) * (random() % 2 != 0 ? -1.0f : 1.0f);
+    std::vector<float> near_one(points);
+    for (float& value : near_one)
+        value = mantissa(random);
+    // Neighbours one unit in the last place apart: half way between them lies half way between singles.
+    std::vector<float> halfway(points);
+    for (size_t i = 0; i < halfway.size(); ++i)
+        halfway[i] = i % 2 == 0 ? 1.5f : std::nextafter(1.5f, 2.0f);
+    wavenumber_positions positions;
+    positions.update(wavenumbers, 1, grid, spec_unit_type::wavenumber, points);
+    for (const std::vector<float>* values : {&any_size, &near_one, &halfway}) {
+        std::vector<float> read(wavenumbers.size());
+        positions.read(*values, read);
+        for (size_t i = 0; i < read.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(read[i]), std::bit_cast<uint32_t>(positions.value(*values, i)))
+                << "at " << wavenumbers[i] << " of row " << (values == &any_size ? 0 : values == &near_one ? 1 : 2);
+    }
 }
 
 TEST(wavenumber_positions, kept_readings_follow_every_change_of_values_and_positions)
