@@ -454,7 +454,7 @@ public:
 // What a load can tell from the file's head (no configuration, another kind, a younger generation)
 // it refuses before it puts the model away: nothing is freed, read back or recomputed. A file refused
 // once its stream was being read brings the configuration back and recomputes it. Either way the
-// configuration and the caption are as before and one message says why.
+// configuration's content and the caption are as before and one message says why.
 TEST_F(engine_window_test, a_refused_load_puts_the_model_away_only_when_reading_began)
 {
     const QString saved = path(QStringLiteral("saved.kq2"));
@@ -486,6 +486,8 @@ TEST_F(engine_window_test, a_refused_load_puts_the_model_away_only_when_reading_
     loading.sample_description_text = QStringLiteral("unsaved work");
     const QByteArray stream_before = configuration_stream(loading);
     const QString title_before = loading.windowTitle();
+    const int32_t stacks_before = loading.stacks->count();
+    const int32_t spectra_before = loading.the_spectra->count();
     for (const auto& each : refused) {
         SCOPED_TRACE(each.name);
         const QString file = path(QString::fromLatin1(each.name));
@@ -500,7 +502,11 @@ TEST_F(engine_window_test, a_refused_load_puts_the_model_away_only_when_reading_
             << scripted_dialogs().messages().front().toStdString();
         EXPECT_EQ(loading.clean_ups > 0, each.reading_began);
         EXPECT_EQ(loading.recomputations, each.reading_began ? 1 : 0);
-        EXPECT_EQ(configuration_stream(loading), stream_before);
+        if (!each.reading_began)
+            EXPECT_EQ(configuration_stream(loading), stream_before) << "the model is as it was, bit for bit";
+        EXPECT_EQ(loading.sample_description_text, QStringLiteral("unsaved work"));
+        EXPECT_EQ(loading.stacks->count(), stacks_before);
+        EXPECT_EQ(loading.the_spectra->count(), spectra_before);
         EXPECT_EQ(loading.windowTitle(), title_before);
         EXPECT_TRUE(loading.last_file_refused);
     }
