@@ -71,9 +71,13 @@ bool TKELDO_98_main::load_configuration()
     last_file_refused = refused_during_fit() || !refuse_while_work_runs(QStringLiteral("Loading a configuration"));
     if (last_file_refused)
         return false;
-    // A file that holds no configuration is refused before anything is put away: the windows that
+    // A file that holds no configuration, or one of a generation younger than this program reads, is
+    // refused before anything is put away: the model is neither freed nor rebuilt, the windows that
     // are open stay open and a running automation goes on.
-    if (const QString refusal = object_file_kind_refusal(*this, OpenDialog1.file_name, configuration_kind); !refusal.isEmpty()) {
+    QString refusal = object_file_kind_refusal(*this, OpenDialog1.file_name, configuration_kind);
+    if (refusal.isEmpty())
+        refusal = younger_generation_refusal(OpenDialog1.file_name);
+    if (!refusal.isEmpty()) {
         last_file_refused = true;
         show_message(refusal);
         return false;

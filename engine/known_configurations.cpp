@@ -9,7 +9,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 namespace {
 namespace known_configurations_unit {
@@ -42,9 +42,16 @@ QStringList known_entries()
     return entries;
 }
 
-QSet<QString>& snapshot_entries()
+QString path_in(const QString& entry)
 {
-    static QSet<QString> entries;
+    return entry.section(u'\t', 1);
+}
+
+// The entries of the snapshots this process took, by file: a snapshot file written again no longer
+// holds the snapshot it held before, so the process keeps as many entries as there are files.
+QHash<QString, QString>& snapshot_entries()
+{
+    static QHash<QString, QString> entries;
     return entries;
 }
 
@@ -55,7 +62,8 @@ bool known_configuration(const QString& file_name)
 {
     using namespace known_configurations_unit;
     const QString entry = entry_of(file_name);
-    return !entry.isEmpty() && (snapshot_entries().contains(entry) || known_entries().contains(entry));
+    return !entry.isEmpty() &&
+           (snapshot_entries().value(path_in(entry)) == entry || known_entries().contains(entry));
 }
 
 void remember_configuration(const QString& file_name)
@@ -78,7 +86,7 @@ void remember_snapshot(const QString& file_name)
     using namespace known_configurations_unit;
     const QString entry = entry_of(file_name);
     if (!entry.isEmpty())
-        snapshot_entries().insert(entry);
+        snapshot_entries().insert(path_in(entry), entry);
 }
 
 bool run_scripts_of(const QString& file_name, const QList<script_of_configuration>& scripts)

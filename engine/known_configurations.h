@@ -15,7 +15,8 @@ bool known_configuration(const QString& file_name);
 // Enters the file as it is now; the oldest entries go beyond known_configurations_kept.
 void remember_configuration(const QString& file_name);
 inline constexpr int known_configurations_kept = 1000;
-// Enters a snapshot of this process's undo folder as it is now, for as long as the process runs.
+// Enters a snapshot of this process's undo folder as it is now, for as long as the process runs or
+// until a new snapshot is entered under its file name.
 // Snapshots go with the folder when the process ends: entered into the list on disk they would
 // outlive their files and push the user's own configurations out of it, one entry per load and save.
 void remember_snapshot(const QString& file_name);

@@ -402,6 +402,19 @@ object_file_reading read_object_file(generic_keldo_object& object, const QString
     return reading;
 }
 
+QString younger_generation_refusal(const QString& source)
+{
+    using namespace object_file_unit;
+    QFile file(local_path(source));
+    if (!file.open(QIODevice::ReadOnly) || file.size() < qint64(sizeof(float)))
+        return QString();
+    const float generation = read_single(file);
+    if (!generation_ever_written(generation) ||
+        !generation_above(generation, static_cast<long double>(program_object_version) + form_version_tolerance))
+        return QString();
+    return long_version_message(generation);
+}
+
 bool generation_ever_written(float generation)
 {
     constexpr float oldest = 1.0f;

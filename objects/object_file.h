@@ -65,6 +65,10 @@ enum class object_file_reading {
 };
 object_file_reading read_object_file(generic_keldo_object& object, const QString& source,
                                      object_file_protocol protocol);
+// The message the older model's read refuses a file with whose head is a generation younger than
+// the program reads; empty for any other file. Both of the read's attempts refuse such a file and
+// the first says so, so a load may refuse it before it puts anything away.
+QString younger_generation_refusal(const QString& source);
 // Whether a file head may be a generation some version of this program wrote (1.0 up to a far
 // younger one): the first four letters of a text or a table read as a number are not.
 bool generation_ever_written(float generation);

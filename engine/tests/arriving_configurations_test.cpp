@@ -237,6 +237,20 @@ TEST_F(arriving_configurations_test, snapshots_are_known_to_the_process_and_stay
     // A snapshot changed after it was taken is no longer the one that was let run.
     write_file_bytes(snapshot, file_bytes(snapshot) + "changed");
     EXPECT_FALSE(known_configuration(snapshot));
+
+    // The numbers start again in an emptied undo folder: the new snapshot under the first one's name
+    // takes its place, and the first one's content is no longer known there.
+    clear_undo_directory();
+    ASSERT_TRUE(window->history_snapshot());
+    const QString first = undo_file(window->undo_count);
+    const QByteArray first_content = file_bytes(first);
+    clear_undo_directory();
+    window->sample_description_text = QStringLiteral("changed since");
+    ASSERT_TRUE(window->history_snapshot());
+    ASSERT_EQ(undo_file(window->undo_count), first);
+    EXPECT_TRUE(known_configuration(first));
+    write_file_bytes(first, first_content);
+    EXPECT_FALSE(known_configuration(first));
 }
 
 TEST_F(arriving_configurations_test, the_known_list_is_its_owners_alone_whatever_the_umask)

@@ -434,6 +434,84 @@ TEST_F(engine_window_test, younger_files_are_refused_before_anything_is_read)
     EXPECT_EQ(read->windowTitle(), title);
 }
 
+// A window that counts how often its model is put away and recomputed.
+class model_counting_window : public TKELDO_98_main {
+public:
+    int clean_ups = 0;
+    int recomputations = 0;
+    void clean_up() override
+    {
+        ++clean_ups;
+        TKELDO_98_main::clean_up();
+    }
+    void update_data() override
+    {
+        ++recomputations;
+        TKELDO_98_main::update_data();
+    }
+};
+
+// What a load can tell from the file's head (no configuration, another kind, a younger generation)
+// it refuses before it puts the model away: nothing is freed, read back or recomputed. A file refused
+// once its stream was being read brings the configuration back and recomputes it. Either way the
+// configuration's content and the caption are as before and one message says why.
+TEST_F(engine_window_test, a_refused_load_puts_the_model_away_only_when_reading_began)
+{
+    const QString saved = path(QStringLiteral("saved.kq2"));
+    window->ObjectSaveDialog.take(saved);
+    ASSERT_TRUE(window->save_configuration());
+    const QByteArray configuration = file_bytes(saved);
+    QByteArray younger = configuration;
+    const float generation_6 = 6.0f;
+    std::memcpy(younger.data(), &generation_6, 4);
+    const QByteArray stack_list = configuration.left(4) + configuration_stream(*window->stacks);
+    const qsizetype cut = configuration.size() / 2;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+        bool reading_began;
+    } refused[] = {
+        {"notes.kq2", "Notes on the ITO samples of Tuesday.\n",
+         QStringLiteral(" is not a \"KELDO configuration\" file."), false},
+        {"empty.kq2", {}, QStringLiteral(" is empty."), false},
+        {"stacks.kq2", stack_list, QStringLiteral(" is a \"Layer stack list\", not a \"KELDO configuration\"."), false},
+        {"younger.kq2", younger, QStringLiteral("You need object generation 6.00000 to read the file."), false},
+        {"cut.kq2", configuration.left(cut), QStringLiteral(" is cut short at byte ") + QString::number(cut) + u'.',
+         true},
+    };
+
+    model_counting_window loading;
+    loading.FormCreate();
+    loading.sample_description_text = QStringLiteral("unsaved work");
+    const QByteArray stream_before = configuration_stream(loading);
+    const QString title_before = loading.windowTitle();
+    const int32_t stacks_before = loading.stacks->count();
+    const int32_t spectra_before = loading.the_spectra->count();
+    for (const auto& each : refused) {
+        SCOPED_TRACE(each.name);
+        const QString file = path(QString::fromLatin1(each.name));
+        write_file_bytes(file, each.bytes);
+        scripted_dialogs().clear();
+        loading.clean_ups = 0;
+        loading.recomputations = 0;
+        EXPECT_FALSE(loading.load_old_configuration(file));
+
+        ASSERT_EQ(scripted_dialogs().messages().size(), 1) << scripted_dialogs().messages().join('|').toStdString();
+        EXPECT_TRUE(scripted_dialogs().messages().front().contains(each.message))
+            << scripted_dialogs().messages().front().toStdString();
+        EXPECT_EQ(loading.clean_ups > 0, each.reading_began);
+        EXPECT_EQ(loading.recomputations, each.reading_began ? 1 : 0);
+        if (!each.reading_began)
+            EXPECT_EQ(configuration_stream(loading), stream_before) << "the model is as it was, bit for bit";
+        EXPECT_EQ(loading.sample_description_text, QStringLiteral("unsaved work"));
+        EXPECT_EQ(loading.stacks->count(), stacks_before);
+        EXPECT_EQ(loading.the_spectra->count(), spectra_before);
+        EXPECT_EQ(loading.windowTitle(), title_before);
+        EXPECT_TRUE(loading.last_file_refused);
+    }
+}
+
 TEST_F(engine_window_test, a_missing_recent_file_is_reported_and_nothing_is_loaded)
 {
     window->sample_description_text = QStringLiteral("kept");
