@@ -360,10 +360,12 @@ TEST_F(fp_set_files_test, a_load_redraws_the_view_through_the_event_loop_and_not
         // What the window shows is what it draws of the configuration as loaded.
         window->view_update();
         EXPECT_EQ(window->Image1->picture().toImage(), shown);
+        // The redraw asked for before the picture was read finds it drawn.
+        QCoreApplication::processEvents();
     }
     window->hide();
 
-    // Hidden, the window draws nothing, nor when it is grabbed; shown, it draws at once.
+    // Hidden, the window draws nothing until its picture is grabbed.
     window->update_plot();
     const qint64 hidden = window->Image1->pixmap().cacheKey();
     QCoreApplication::processEvents();
