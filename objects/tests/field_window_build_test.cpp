@@ -1,6 +1,6 @@
 // The complex, x-y and spline fields build their windows when first needed: made, read, saved and
 // recomputed they stay unbuilt, and every way to a window never shown builds it, with the menus of
-// the field's kind and what the field holds then, and the same stream.
+// the field's kind and what the field holds then, and the same stream where it is not shown.
 #include "foundation/plot/page_transform.h"
 #include "objects/fields/generic_complex_field.h"
 #include "objects/fields/generic_xy_field.h"
@@ -111,7 +111,9 @@ TEST(field_window_build, every_way_to_a_field_window_never_shown_builds_it_first
             w.reach(*field, host);
             ASSERT_TRUE(field->window_built());
             kind.check(*field);
-            EXPECT_EQ(stored(*field, current_program_object_version), unbuilt);
+            // A shown window stores where it is shown.
+            if (!field->isVisible())
+                EXPECT_EQ(stored(*field, current_program_object_version), unbuilt);
             EXPECT_FALSE(source->window_built());
             field->setParent(nullptr);
         }
