@@ -14,6 +14,7 @@
 // list framing alone, holding no devices.
 
 #include "engine/known_configurations.h"
+#include "engine/view_image.h"
 #include "fitting/batch_engine.h"
 #include "fitting/fit_parameter_json_exchange.h"
 #include "fitting/shown_value_items.h"
@@ -335,6 +336,7 @@ public:
     media_player& the_player() override;
     QWidget* page_panel() override { return Image1; }
     QString configuration_file_name() const override;
+    // Marks the view page's picture outdated; it is drawn when it is to be seen (engine_view_image).
     virtual void view_update();
     void external_view_update(QImage& picture);
     void show_spectra();
@@ -1650,7 +1652,7 @@ public:
     int32_t shift_start_x = 0, shift_start_y = 0;
 
     // ---- Controls ----
-    QLabel* Image1 = nullptr;
+    engine_view_image* Image1 = nullptr;
     // The main view's status panel: deviation, rating, sample, fit label.
     QWidget* status_panel = nullptr;
     QWidget* Panel3 = nullptr;
@@ -1717,6 +1719,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Draws the view page's picture: false while a configuration is read, which keeps the last one.
+    bool draw_view();
     void flip_toolbar_flag(bool& flag);
     // The page after (before) the current one, round the end, when the views list lets it show.
     void step_view(bool forward);

@@ -217,7 +217,7 @@ void TKELDO_98_main::create_controls()
     embedded->setContentsMargins(0, 0, 0, 0);
     object_area->hide();
     right->addWidget(object_area, 1);
-    Image1 = new engine_view_image(Panel3);
+    Image1 = new engine_view_image(Panel3, [this] { return draw_view(); });
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumSize(200, 150);
     Image1->installEventFilter(this);
@@ -629,9 +629,18 @@ void TKELDO_98_main::Update1Click()
 
 void TKELDO_98_main::view_update()
 {
+    Image1->mark_outdated();
+    // The external view shows the page whether the main window does or not.
+    update_external_main_view();
+}
+
+bool TKELDO_98_main::draw_view()
+{
     // A configuration being read keeps the last picture: the load draws once when it is read.
-    if (loading_configuration || !views || views->count() == 0)
-        return;
+    if (loading_configuration)
+        return false;
+    if (!views || views->count() == 0)
+        return true;
     views->compute_data_before_draw();
     QSize size = Image1->size();
     if (views->scaling_mode() > 0) {
@@ -644,7 +653,7 @@ void TKELDO_98_main::view_update()
             size = QSize(panel.width(), int(std::nearbyint(float(panel.width()) / r)));
     }
     if (size.width() <= 0 || size.height() <= 0)
-        return;
+        return true;
     QPixmap picture(size);
     picture.fill(Qt::white);
     set_pixel_factors(size.width(), size.height());
@@ -653,7 +662,7 @@ void TKELDO_98_main::view_update()
         views->draw(canvas);
     }
     Image1->setPixmap(picture);
-    update_external_main_view();
+    return true;
 }
 
 void TKELDO_98_main::external_view_update(QImage& picture)
@@ -960,11 +969,12 @@ bool TKELDO_98_main::eventFilter(QObject* watched, QEvent* event)
 namespace {
 namespace keldo_98_view_unit {
 
-// The point in the picture's pixels (the picture is centred in the label).
-QPoint picture_point(const QLabel& image, const QMouseEvent& event)
+// The point in the picture's pixels (the picture is centred in the label), of the picture drawn
+// first when it is outdated: the pixel factors and the elements' places are then the picture's.
+QPoint picture_point(engine_view_image& image, const QMouseEvent& event)
 {
     const QPoint at = event.position().toPoint();
-    const QPixmap picture = image.pixmap();
+    const QPixmap picture = image.picture();
     if (picture.isNull())
         return at;
     return at - QPoint((image.width() - picture.width()) / 2, (image.height() - picture.height()) / 2);

@@ -101,11 +101,12 @@ void TKELDO_98_main::Openexternalview1Click()
         external_main_view = new Texternal_main_view(this, [this](QImage& picture) {
             if (loading_configuration)
                 return;
-            external_view_update(picture);
             // The mouse on the main view reads the pixel factors of the main view's picture.
-            const QPixmap shown = Image1->pixmap();
-            if (!shown.isNull())
-                set_pixel_factors(shown.width(), shown.height());
+            const float main_x = pixel_factor_x;
+            const float main_y = pixel_factor_y;
+            external_view_update(picture);
+            pixel_factor_x = main_x;
+            pixel_factor_y = main_y;
         });
     external_main_view->show();
     external_main_view->raise();

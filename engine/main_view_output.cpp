@@ -128,7 +128,7 @@ void TKELDO_98_main::Save_view_to_bitmapfile(const QString& file_name)
         const running_work drawing(QStringLiteral("the saving of the picture"), {this});
         handle_pending_events(drawing);
     }
-    const QImage picture = Image1->pixmap().toImage();
+    const QImage picture = Image1->picture().toImage();
     if (picture.isNull())
         return;
     write_picture_file(file_name, encoded(picture, format));

@@ -7,6 +7,7 @@
 #include "foundation/user_dialogs.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -77,13 +78,17 @@ void Tfit_parameter_list::fpv_import_displayed_values_from_text(const QString& t
 
 void Tfit_parameter_list::fpv_import_pairs(const QStringList& lines, bool displayed)
 {
+    // Every line may name a parameter: the names are made once, the first parameter of a name
+    // taking its lines.
+    QHash<QString, fit_parameter*> named;
+    for (auto fp = items.rbegin(); fp != items.rend(); ++fp)
+        named.insert((*fp)->name(), fp->get());
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const auto named = std::find_if(items.begin(), items.end(),
-                                        [&line = lines[i]](const auto& fp) { return fp->name() == line; });
+        fit_parameter* const found = named.value(lines[i]);
         float value = 0.0f;
-        if (named == items.end() || !number_from_string(lines[i + 1], value))
+        if (!found || !number_from_string(lines[i + 1], value))
             continue;
-        fit_parameter& fp = **named;
+        fit_parameter& fp = *found;
         fp.best_value = displayed && fp.factor != 0.0f ? value / fp.factor : value;
         fp.send_best_value();
     }

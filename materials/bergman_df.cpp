@@ -95,20 +95,31 @@ void TBergman_t_function::Update1Click()
 
 Tbergman_df::Tbergman_df(QWidget* owner)
     : Tgeneric_mix_df(owner),
-      Volumepercolation1(new QAction(QStringLiteral("Volume && Percolation"), this)),
-      spectralDesity1(new QAction(QStringLiteral("Spectral density"), this)),
-      tfunction1(new QAction(QStringLiteral("t-function"), this)),
-      Views1(new QMenu(QStringLiteral("Views"), MainMenu1)),
-      t_function_check(Views1->addAction(QStringLiteral("t function"))),
-      N4(Views1->addSeparator()),
-      Spectral_density_check(Views1->addAction(QStringLiteral("Spectral density"))),
-      N7(graphics1->addSeparator()),
-      tfunctionplotparameters1(graphics1->addAction(QStringLiteral("t-function plot parameters"))),
-      Spectraldensityplotparameters1(graphics1->addAction(QStringLiteral("Spectral density plot parameters"))),
       para_bergman(new TPara_bergman_df(this)),
       spectral(new Tspec_dens(this)),
       t_function(new TBergman_t_function(this))
 {
+    para_bergman->owner_mixture = this;
+    para_bergman->point_to_spectral = spectral;
+    spectral->ptp = para_bergman;
+    t_function->ptp = para_bergman;
+    type_spec = type_name(QStringLiteral("Bergman representation"));
+    plotpara_real.title = QStringLiteral("Bergman DF");
+    add_window_step([this] { build_bergman_menus(); });
+}
+
+void Tbergman_df::build_bergman_menus()
+{
+    Volumepercolation1 = new QAction(QStringLiteral("Volume && Percolation"), this);
+    spectralDesity1 = new QAction(QStringLiteral("Spectral density"), this);
+    tfunction1 = new QAction(QStringLiteral("t-function"), this);
+    Views1 = new QMenu(QStringLiteral("Views"), MainMenu1);
+    t_function_check = Views1->addAction(QStringLiteral("t function"));
+    N4 = Views1->addSeparator();
+    Spectral_density_check = Views1->addAction(QStringLiteral("Spectral density"));
+    N7 = graphics1->addSeparator();
+    tfunctionplotparameters1 = graphics1->addAction(QStringLiteral("t-function plot parameters"));
+    Spectraldensityplotparameters1 = graphics1->addAction(QStringLiteral("Spectral density plot parameters"));
     auto* parameters_menu = new QMenu(QStringLiteral("Parameters"), MainMenu1);
     parameters_menu->addActions({Volumepercolation1, spectralDesity1, tfunction1});
     Parameters1->setMenu(parameters_menu);
@@ -116,13 +127,6 @@ Tbergman_df::Tbergman_df(QWidget* owner)
     Automaticscaling2->menuAction()->setVisible(false);
     t_function_check->setCheckable(true);
     Spectral_density_check->setCheckable(true);
-
-    para_bergman->owner_mixture = this;
-    para_bergman->point_to_spectral = spectral;
-    spectral->ptp = para_bergman;
-    t_function->ptp = para_bergman;
-    type_spec = type_name(QStringLiteral("Bergman representation"));
-    plotpara_real.title = QStringLiteral("Bergman DF");
 
     connect(Volumepercolation1, &QAction::triggered, this, [this] { para_bergman->show(); });
     connect(spectralDesity1, &QAction::triggered, this, [this] { spectral->show(); });
@@ -142,6 +146,8 @@ Tbergman_df::Tbergman_df(QWidget* owner)
 
 void Tbergman_df::update_menu_checks()
 {
+    if (!window_built())
+        return;
     t_function_check->setChecked(show_t_function);
     Spectral_density_check->setChecked(show_spectral_density);
 }

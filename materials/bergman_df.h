@@ -59,16 +59,16 @@ class Tbergman_df : public Tgeneric_mix_df {
 public:
     explicit Tbergman_df(QWidget* owner = nullptr);
 
-    QAction* Volumepercolation1;
-    QAction* spectralDesity1;
-    QAction* tfunction1;
-    QMenu* Views1;
-    QAction* t_function_check;
-    QAction* N4;
-    QAction* Spectral_density_check;
-    QAction* N7;
-    QAction* tfunctionplotparameters1;
-    QAction* Spectraldensityplotparameters1;
+    window_part<QAction> Volumepercolation1{parts_builder()};
+    window_part<QAction> spectralDesity1{parts_builder()};
+    window_part<QAction> tfunction1{parts_builder()};
+    window_part<QMenu> Views1{parts_builder()};
+    window_part<QAction> t_function_check{parts_builder()};
+    window_part<QAction> N4{parts_builder()};
+    window_part<QAction> Spectral_density_check{parts_builder()};
+    window_part<QAction> N7{parts_builder()};
+    window_part<QAction> tfunctionplotparameters1{parts_builder()};
+    window_part<QAction> Spectraldensityplotparameters1{parts_builder()};
 
     // Owned by the material's form.
     TPara_bergman_df* const para_bergman;
@@ -88,6 +88,7 @@ public:
     void update_plot() override;
     // The material's graph, with the density and t on top when they are switched on.
     void do_plot(drawing_target& canvas) override;
+    // The overlay items' checks, in a built window.
     void update_menu_checks();
 
     // f, g0 and the knots' heights ("Def. point #k (at n=...)").
@@ -107,4 +108,7 @@ protected:
     mixture_components* parameters() override { return para_bergman; }
     std::complex<float> mix(std::complex<float> eps_m, std::complex<float> eps_p, float f, bool report) override;
     void refresh_fraction_display() override;
+
+private:
+    void build_bergman_menus();
 };

@@ -139,7 +139,7 @@ Tdf_list::Tdf_list(QWidget* owner) : Tgeneric_list(owner), drag_gesture_(QApplic
     new_item(df_list_unit::vacuum_text);
     if (make_material_database)
         my_DF_Database = make_material_database(*this);
-    build_window();
+    add_window_step([this] { build_window(); });
     set_grid();
 }
 
@@ -686,7 +686,7 @@ void Tdf_list::gridEndDrag(QObject* target, int32_t x, int32_t y)
 
 bool Tdf_list::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!grid || watched != grid->viewport())
+    if (!window_built() || watched != grid->viewport())
         return Tgeneric_list::eventFilter(watched, event);
     if (drag_gesture_.begins(*event)) {
         drag_current_material();

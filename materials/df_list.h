@@ -36,10 +36,10 @@ public:
 
     // Menu items "Export", "Import", "Database" (hidden, does nothing) and "Database" (shows the
     // browser).
-    QAction* Export1 = nullptr;
-    QAction* Import1 = nullptr;
-    QAction* Database_hidden = nullptr;
-    QAction* Database1 = nullptr;
+    window_part<QAction> Export1{parts_builder()};
+    window_part<QAction> Import1{parts_builder()};
+    window_part<QAction> Database_hidden{parts_builder()};
+    window_part<QAction> Database1{parts_builder()};
     // The material database and its browser; null without one.
     std::unique_ptr<material_database> my_DF_Database;
 

@@ -344,17 +344,22 @@ template class df_model_impl<nv_dielectric_function, nv_susceptibility_controlle
 // ---- Tdf_model ----
 
 Tdf_model::Tdf_model(QWidget* owner)
-    : df_model_impl<TDielectric_function, Tsusceptibility_controller>(owner),
-      Susceptibilities1(new QAction(translate(QStringLiteral("Susceptibilities")), MainMenu1)),
-      Recalc1(new QAction(translate(QStringLiteral("&Recalc")), MainMenu1))
+    : df_model_impl<TDielectric_function, Tsusceptibility_controller>(owner)
 {
+    OpenDialog1.filter =
+        QStringLiteral("Dielectric function model|*.dfm|Diel. func. mod. KELDO_94|*.mdf|All files|*.*");
+    ObjectSaveDialog.filter = QStringLiteral("Dielectric function model|*.dfm|All files|*.*");
+    add_window_step([this] { build_model_menus(); });
+}
+
+void Tdf_model::build_model_menus()
+{
+    Susceptibilities1 = new QAction(translate(QStringLiteral("Susceptibilities")), MainMenu1);
+    Recalc1 = new QAction(translate(QStringLiteral("&Recalc")), MainMenu1);
     MainMenu1->insertAction(Help1, Susceptibilities1);
     MainMenu1->insertAction(Help1, Recalc1);
     Range1->setVisible(true);
     menus.import->setVisible(false);
-    OpenDialog1.filter =
-        QStringLiteral("Dielectric function model|*.dfm|Diel. func. mod. KELDO_94|*.mdf|All files|*.*");
-    ObjectSaveDialog.filter = QStringLiteral("Dielectric function model|*.dfm|All files|*.*");
     connect(Susceptibilities1, &QAction::triggered, this, [this] { suscept_list->show(); });
     connect(Recalc1, &QAction::triggered, this, [this] {
         recalc();

@@ -117,8 +117,11 @@ class Tdf_model : public df_model_impl<TDielectric_function, Tsusceptibility_con
 public:
     explicit Tdf_model(QWidget* owner = nullptr);
 
-    QAction* Susceptibilities1;
-    QAction* Recalc1;
+    window_part<QAction> Susceptibilities1{parts_builder()};
+    window_part<QAction> Recalc1{parts_builder()};
+
+private:
+    void build_model_menus();
 };
 
 class nv_df_model : public df_model_impl<nv_dielectric_function, nv_susceptibility_controller> {

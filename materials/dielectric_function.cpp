@@ -405,6 +405,10 @@ void dielectric_function_impl<ComplexField>::import_command()
 template <class ComplexField>
 void dielectric_function_impl<ComplexField>::update_display_quantity_checks()
 {
+    // A window built later shows the quantity then.
+    if constexpr (ComplexField::old_model)
+        if (!this->window_built())
+            return;
     auto* menu = dynamic_cast<display_quantity_menu*>(this->object_window());
     if (!menu || display_quantity < display_dielectric_function || display_quantity > display_energy_loss)
         return;
@@ -539,13 +543,16 @@ template class dielectric_function_impl<nv_generic_complex_field>;
 // ---- TDielectric_function ----
 
 TDielectric_function::TDielectric_function(QWidget* owner)
-    : dielectric_function_impl<Tgeneric_complex_field>(owner), material_items(add_material_menus(*MainMenu1, Help1, menus))
+    : dielectric_function_impl<Tgeneric_complex_field>(owner), material_items(parts_builder())
 {
     OpenDialog1.filter =
         QStringLiteral("Imported dielectric function|*.df|Imp. diel. func. KELDO_94|*.idf|All files|*.*");
     ObjectSaveDialog.filter = QStringLiteral("Imported dielectric function|*.df|All files|*.*");
-    connect_material_menus(material_items, *this, [this] { return this; });
-    update_display_quantity_checks();
+    add_window_step([this] {
+        add_material_menus(*MainMenu1, Help1, menus, material_items);
+        connect_material_menus(material_items, *this, [this] { return this; });
+        update_display_quantity_checks();
+    });
 }
 
 void TDielectric_function::remember_file_layout(int32_t layout)

@@ -31,7 +31,7 @@ constexpr int32_t draws = 102;
 void make_formula_field(Ty_field& field, const QString& formula, const QString& title, const QString& y_axis)
 {
     field.set_range(emission_min, emission_max, emission_points, spec_unit_type::nanometer);
-    field.formula_editor->setText(formula);
+    field.set_formula(formula);
     field.recalc();
     field.auto_scale_graphics(true, true);
     field.plotpara.title = title;
@@ -51,19 +51,21 @@ void equidistant_table::set_range(float new_min, float new_max, int32_t n)
 
 Tfluorescent_material::Tfluorescent_material(QWidget* owner)
     : Tdf_model(owner),
-      Parameters1(new QMenu(QStringLiteral("Parameters"), MainMenu1)),
-      Quantumefficiency1(Parameters1->addAction(QStringLiteral("Quantum efficiency"))),
-      Spectraldistributionofemittedradiation1(
-          Parameters1->addAction(QStringLiteral("Spectral distribution of emitted radiation"))),
       qe(std::make_unique<Ty_field>(this)),
       emission(std::make_unique<Ty_field>(this)),
       uniform_random([] { return std::uniform_real_distribution<double>(0.0, 1.0)(random_gauss_engine()); })
 {
     using namespace fluorescent_material_unit;
-    MainMenu1->insertMenu(Help1, Parameters1);
-    connect(Quantumefficiency1, &QAction::triggered, this, [this] { Quantumefficiency1Click(); });
-    connect(Spectraldistributionofemittedradiation1, &QAction::triggered, this,
-            [this] { Spectraldistributionofemittedradiation1Click(); });
+    add_window_step([this] {
+        Parameters1 = new QMenu(QStringLiteral("Parameters"), MainMenu1);
+        Quantumefficiency1 = Parameters1->addAction(QStringLiteral("Quantum efficiency"));
+        Spectraldistributionofemittedradiation1 =
+            Parameters1->addAction(QStringLiteral("Spectral distribution of emitted radiation"));
+        MainMenu1->insertMenu(Help1, Parameters1);
+        connect(Quantumefficiency1, &QAction::triggered, this, [this] { Quantumefficiency1Click(); });
+        connect(Spectraldistributionofemittedradiation1, &QAction::triggered, this,
+                [this] { Spectraldistributionofemittedradiation1Click(); });
+    });
     setWindowTitle(QStringLiteral("Fluorescent material"));
     type_spec = type_name(QStringLiteral("Fluorescent material"));
     make_formula_field(*qe, QStringLiteral("0.5"), QStringLiteral("Quantum efficiency"), QStringLiteral("QE"));

@@ -46,9 +46,9 @@ public:
     explicit Tfluorescent_material(QWidget* owner = nullptr);
     ~Tfluorescent_material() override;
 
-    QMenu* Parameters1;
-    QAction* Quantumefficiency1;
-    QAction* Spectraldistributionofemittedradiation1;
+    window_part<QMenu> Parameters1{parts_builder()};
+    window_part<QAction> Quantumefficiency1{parts_builder()};
+    window_part<QAction> Spectraldistributionofemittedradiation1{parts_builder()};
 
     // Quantum efficiency over wavelength; kept and stored, used by no computation here.
     std::unique_ptr<Ty_field> qe;

@@ -268,12 +268,14 @@ template class gas_impl<nv_vacuum>;
 Tgas::Tgas(QWidget* owner) : gas_impl<Tvacuum>(owner)
 {
     setWindowTitle(QStringLiteral("gas"));
-    Panel2->hide();
-    Panel1->hide();
-    for (QMenu* menu : {menus.graphics, menus.workbook, material_items.views1})
-        if (menu)
-            menu->menuAction()->setVisible(false);
-    place_components();
+    add_window_step([this] {
+        Panel2->hide();
+        Panel1->hide();
+        for (QMenu* menu : {menus.graphics.get(), menus.workbook.get(), material_items.views1.get()})
+            if (menu)
+                menu->menuAction()->setVisible(false);
+        place_components();
+    });
 }
 
 void Tgas::after_edit()

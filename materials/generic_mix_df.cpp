@@ -306,11 +306,14 @@ template class generic_mix_df_impl<nv_dielectric_function>;
 // ---- Tgeneric_mix_df ----
 
 Tgeneric_mix_df::Tgeneric_mix_df(QWidget* owner)
-    : generic_mix_df_impl<TDielectric_function>(owner), Parameters1(new QAction(QStringLiteral("Parameters"), MainMenu1))
+    : generic_mix_df_impl<TDielectric_function>(owner)
 {
-    MainMenu1->insertAction(Help1, Parameters1);
-    Range1->setVisible(true);
-    connect(Parameters1, &QAction::triggered, this, [this] { Parameters1Click(); });
+    add_window_step([this] {
+        Parameters1 = new QAction(QStringLiteral("Parameters"), MainMenu1);
+        MainMenu1->insertAction(Help1, Parameters1);
+        Range1->setVisible(true);
+        connect(Parameters1, &QAction::triggered, this, [this] { Parameters1Click(); });
+    });
 }
 
 void Tgeneric_mix_df::Update1Click()

@@ -127,7 +127,7 @@ class Tgeneric_mix_df : public generic_mix_df_impl<TDielectric_function> {
 public:
     explicit Tgeneric_mix_df(QWidget* owner = nullptr);
 
-    QAction* Parameters1;
+    window_part<QAction> Parameters1{parts_builder()};
 
     // The material's Update command, then recalc and a redraw.
     void Update1Click() override;

@@ -79,10 +79,9 @@ QAction* item(QMenu* menu, const char* caption)
 }  // namespace material_menus_unit
 }  // namespace
 
-material_menus add_material_menus(QMenuBar& bar, QAction* before, const complex_field_menus& field_menus)
+void add_material_menus(QMenuBar& bar, QAction* before, const complex_field_menus& field_menus, material_menus& m)
 {
     using material_menus_unit::item;
-    material_menus m;
     m.views1 = new QMenu(translate(QStringLiteral("Property")), &bar);
     bar.insertMenu(before, m.views1);
     m.Dielectricfunction1 = item(m.views1, "Dielectric function");
@@ -107,7 +106,6 @@ material_menus add_material_menus(QMenuBar& bar, QAction* before, const complex_
     m.Importxnk1 = new QAction(translate(QStringLiteral("Import x, n, k")), workbook);
     workbook->insertActions(first, {m.Exportxe1e2nkalphaenergyloss1, m.Exportxnk1, m.Importxnk1});
     m.vdf_n2 = workbook->insertSeparator(first);
-    return m;
 }
 
 void connect_material_menus(const material_menus& menus, QWidget& window, std::function<generic_keldo_object*()> shown)

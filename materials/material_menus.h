@@ -5,6 +5,8 @@
 // the exchange of optical constants in the "Workbook" menu; and what each item does to a
 // material.
 
+#include "objects/window_part.h"
+
 #include <QString>
 
 #include <array>
@@ -21,25 +23,28 @@ template <class ComplexField>
 class dielectric_function_impl;
 
 struct material_menus {
-    QMenu* views1 = nullptr;  // "Property"
-    QAction* Dielectricfunction1 = nullptr;
-    QAction* Refractiveindex1 = nullptr;
-    QAction* Absorptioncoefficient1 = nullptr;
-    QAction* Energylossfunction1 = nullptr;
-    QAction* vdf_n1 = nullptr;
-    QAction* hermalconductivity1 = nullptr;
-    QAction* Density1 = nullptr;
-    QAction* Dynamicviscosity1 = nullptr;
-    QAction* Heatcapacity1 = nullptr;
-    QAction* Electricalconductivity1 = nullptr;
-    QAction* N6 = nullptr;
-    QAction* Depositionrate1 = nullptr;
-    QAction* Etchingrate1 = nullptr;
+    explicit material_menus(window_builder& builder) : menus_builder(builder) {}
+
+    window_builder& menus_builder;
+    window_part<QMenu> views1{menus_builder};  // "Property"
+    window_part<QAction> Dielectricfunction1{menus_builder};
+    window_part<QAction> Refractiveindex1{menus_builder};
+    window_part<QAction> Absorptioncoefficient1{menus_builder};
+    window_part<QAction> Energylossfunction1{menus_builder};
+    window_part<QAction> vdf_n1{menus_builder};
+    window_part<QAction> hermalconductivity1{menus_builder};
+    window_part<QAction> Density1{menus_builder};
+    window_part<QAction> Dynamicviscosity1{menus_builder};
+    window_part<QAction> Heatcapacity1{menus_builder};
+    window_part<QAction> Electricalconductivity1{menus_builder};
+    window_part<QAction> N6{menus_builder};
+    window_part<QAction> Depositionrate1{menus_builder};
+    window_part<QAction> Etchingrate1{menus_builder};
     // In the "Workbook" menu.
-    QAction* Exportxe1e2nkalphaenergyloss1 = nullptr;
-    QAction* Exportxnk1 = nullptr;
-    QAction* Importxnk1 = nullptr;
-    QAction* vdf_n2 = nullptr;
+    window_part<QAction> Exportxe1e2nkalphaenergyloss1{menus_builder};
+    window_part<QAction> Exportxnk1{menus_builder};
+    window_part<QAction> Importxnk1{menus_builder};
+    window_part<QAction> vdf_n2{menus_builder};
 
     std::array<QAction*, 4> display_quantity_items() const
     {
@@ -49,7 +54,7 @@ struct material_menus {
 
 // Adds "Property" in front of the action before, and the exchange items to the workbook menu;
 // captions through the word table.
-material_menus add_material_menus(QMenuBar& bar, QAction* before, const complex_field_menus& field_menus);
+void add_material_menus(QMenuBar& bar, QAction* before, const complex_field_menus& field_menus, material_menus& m);
 // Connects the items to the material that shown gives when they are chosen (nothing when null).
 void connect_material_menus(const material_menus& menus, QWidget& window,
                             std::function<generic_keldo_object*()> shown);

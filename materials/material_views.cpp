@@ -31,9 +31,9 @@ Object* shown_as(Tv_generic_keldo_object& view)
 
 // ---- Tv_dielectric_function ----
 
-Tv_dielectric_function::Tv_dielectric_function()
-    : material_items(add_material_menus(*MainMenu1, Help1, menus))
+Tv_dielectric_function::Tv_dielectric_function() : material_items(parts_builder())
 {
+    add_material_menus(*MainMenu1, Help1, menus, material_items);
     OpenDialog1.filter = material_views_unit::material_open_filter;
     connect_material_menus(material_items, *this, [this] { return my_nv_object; });
     connect(Open1, &QAction::triggered, this, [this] {

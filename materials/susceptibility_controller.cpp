@@ -610,12 +610,14 @@ Tsusceptibility_controller::Tsusceptibility_controller(QWidget* owner)
     change_name(QStringLiteral("Susceptibilities"));
     set_columns({20, 63, 75, 71, 48, 41, 43, 41, 41, 41, 41, 44, 42, 34, 37});
     type_selection_texts = susceptibility_controller_unit::texts(susceptibility_controller_unit::older_selection);
-    const term_list_actions actions = add_term_list_actions(*MainMenu1, Help1, "Sort oscillators", *this);
-    Actions1 = actions.Actions1;
-    Sortoscillators1 = actions.sort;
-    Setdefaultnames1 = actions.Setdefaultnames1;
-    Removeweakoscillators1 = actions.Removeweakoscillators1;
-    drag_terms_from(*this);
+    add_window_step([this] {
+        const term_list_actions actions = add_term_list_actions(*MainMenu1, Help1, "Sort oscillators", *this);
+        Actions1 = actions.Actions1;
+        Sortoscillators1 = actions.sort;
+        Setdefaultnames1 = actions.Setdefaultnames1;
+        Removeweakoscillators1 = actions.Removeweakoscillators1;
+        drag_terms_from(*this);
+    });
 }
 
 int32_t Tsusceptibility_controller::number_of_data_fields() const

@@ -140,10 +140,10 @@ class Tsusceptibility_controller : public susceptibility_controller_impl<Tgeneri
 public:
     explicit Tsusceptibility_controller(QWidget* owner = nullptr);
 
-    QMenu* Actions1;
-    QAction* Sortoscillators1;
-    QAction* Setdefaultnames1;
-    QAction* Removeweakoscillators1;
+    window_part<QMenu> Actions1{parts_builder()};
+    window_part<QAction> Sortoscillators1{parts_builder()};
+    window_part<QAction> Setdefaultnames1{parts_builder()};
+    window_part<QAction> Removeweakoscillators1{parts_builder()};
 
     // The number of "Imported data" terms.
     int32_t number_of_data_fields() const;

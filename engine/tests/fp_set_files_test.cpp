@@ -10,10 +10,12 @@
 #include "spectra/spectrum_simulation.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 #include <climits>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -285,6 +287,93 @@ TEST_F(fp_set_files_test, after_the_last_step_the_sequence_timer_stays_off)
     EXPECT_FALSE(window->fp_set_timer.isActive());
     EXPECT_FALSE(window->global_fitting);
     EXPECT_EQ(window->start_button->text(), QStringLiteral("Start"));
+}
+
+// A set or a values file loaded into a shown window leaves its view's picture as it was during the
+// load, however often the load asks for a redraw; the event loop then draws the picture once, with
+// what the load brought. A window never shown draws nothing.
+TEST_F(fp_set_files_test, a_load_redraws_the_view_through_the_event_loop_and_not_inside)
+{
+    // Counts the paint events of the view's picture.
+    struct paint_counter final : QObject {
+        int32_t count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    };
+    const auto settle = [this] {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Image1->outdated(); }, 60000));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* file;
+        // Changes what the file holds and returns the loading.
+        std::function<std::function<void()>(TKELDO_98_main&, const QString&)> prepare;
+    } loads[] = {
+        {"set.fps",
+         [this](TKELDO_98_main& w, const QString& path) {
+             EXPECT_TRUE(w.store_fit_parameter_set(path));
+             TSpectrum_simulation& spectrum = first_spectrum();
+             spectrum.set_range(spectrum.min, (spectrum.min + spectrum.max) / 2, spectrum.no_points,
+                                spectrum.spectral_unit);
+             return [&w, path] { EXPECT_TRUE(w.load_fit_parameter_set(path)); };
+         }},
+        {"values.fpv",
+         [this](TKELDO_98_main& w, const QString& path) {
+             EXPECT_TRUE(w.fit_parameters->fpv_export(path));
+             fit_parameter& thickness = *parameters().items[0];
+             thickness.best_value *= 1.5f;
+             thickness.send_best_value();
+             return [&w, path] { EXPECT_TRUE(w.fit_parameters->fpv_import(path)); };
+         }},
+    };
+    window->resize(800, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->update_data();
+    window->update_plot();
+    settle();
+    paint_counter painted;
+    window->Image1->installEventFilter(&painted);
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.file);
+        const std::function<void()> loading = load.prepare(*window, path(QString::fromLatin1(load.file)));
+        window->update_data();
+        window->update_plot();
+        settle();
+        const QImage changed = window->Image1->pixmap().toImage();
+        const qint64 before_load = window->Image1->pixmap().cacheKey();
+        painted.count = 0;
+
+        loading();
+        EXPECT_EQ(painted.count, 0);
+        EXPECT_EQ(window->Image1->pixmap().cacheKey(), before_load);
+        EXPECT_TRUE(window->Image1->outdated());
+
+        settle();
+        EXPECT_GT(painted.count, 0);
+        const QImage shown = window->Image1->pixmap().toImage();
+        EXPECT_NE(shown, changed);
+        // What the window shows is what it draws of the configuration as loaded.
+        window->view_update();
+        EXPECT_EQ(window->Image1->picture().toImage(), shown);
+        // The redraw asked for before the picture was read finds it drawn.
+        QCoreApplication::processEvents();
+    }
+    window->hide();
+
+    // Hidden, the window draws nothing until its picture is grabbed.
+    window->update_plot();
+    const qint64 hidden = window->Image1->pixmap().cacheKey();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->Image1->pixmap().cacheKey(), hidden);
+    EXPECT_TRUE(window->Image1->outdated());
+    window->Image1->grab();
+    EXPECT_FALSE(window->Image1->outdated());
+    EXPECT_NE(window->Image1->pixmap().cacheKey(), hidden);
 }
 
 }  // namespace

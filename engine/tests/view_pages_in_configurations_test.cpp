@@ -44,12 +44,12 @@ protected:
     }
 
     // What the main window shows.
-    QImage main_view() const { return window->Image1->pixmap().toImage(); }
+    QImage main_view() const { return window->Image1->picture().toImage(); }
 
     // The element alone drawn on white at the size of the main window's picture.
     QImage drawn_alone(generic_view& element) const
     {
-        QPixmap picture(window->Image1->pixmap().size());
+        QPixmap picture(window->Image1->picture().size());
         picture.fill(Qt::white);
         set_pixel_factors(picture.width(), picture.height());
         {

@@ -2,18 +2,22 @@
 
 #include "foundation/number_text.h"
 #include "foundation/tests/dialog_test_support.h"
+#include "materials/bergman_df.h"
 #include "materials/df_list.h"
 #include "materials/interband_terms.h"
 #include "materials/kkr_df.h"
+#include "materials/material_kinds.h"
 #include "materials/material_drop_targets.h"
 #include "materials/oscillator_dialogs.h"
 #include "materials/term_drag.h"
 #include "materials/tests/engine_main_window_double.h"
 #include "materials/tests/test_helpers.h"
+#include "objects/tests/field_test_support.h"
 #include "test_support/scripted_user_dialogs.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -151,6 +155,53 @@ TEST(material_windows, menus_of_both_material_twins)
     // The newer material shows n and k at first.
     EXPECT_TRUE(view->material_items.Refractiveindex1->isChecked());
     newer.hide();
+}
+
+// The materials the list makes in the older model build their windows when first shown, not when
+// they are made, read, saved or recomputed, nor their parts' windows (the Bergman representation's
+// spectral density and t function) or the list's; shown, the window checks the quantity the
+// material displays.
+TEST(material_windows, every_older_kind_is_read_without_its_window)
+{
+    using namespace field_test_support;
+    const generation_guard restore;
+    Tdf_list list;
+    int32_t older_kinds = 0;
+    for (const material_kind& kind : material_kind_table()) {
+        SCOPED_TRACE(kind.type_text.toStdString());
+        const int32_t before = list.count();
+        list.new_item(kind.type_text);
+        // Kinds made by higher subsystems have no maker here.
+        auto* source = list.count() > before ? dynamic_cast<TDielectric_function*>(list.item(before)) : nullptr;
+        if (!source)
+            continue;
+        ++older_kinds;
+        source->display_quantity = display_refractive_index;
+        const QByteArray saved = stored(*source, current_program_object_version);
+        list.new_item(kind.type_text);
+        auto& read = dynamic_cast<TDielectric_function&>(*list.item(list.count() - 1));
+        EXPECT_EQ(load(read, saved, current_program_object_version), 0);
+        read.recalc();
+        read.update_plot();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(source->window_built());
+        EXPECT_FALSE(read.window_built());
+        auto* bergman = dynamic_cast<Tbergman_df*>(&read);
+        if (bergman) {
+            EXPECT_FALSE(bergman->spectral->window_built());
+            EXPECT_FALSE(bergman->t_function->window_built());
+        }
+
+        read.show();
+        ASSERT_TRUE(read.window_built());
+        const std::array<QAction*, 4> items = read.display_quantity_items();
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i]->isChecked(), int32_t(i) == display_refractive_index) << i;
+        EXPECT_EQ(read.material_items.views1->title(), QStringLiteral("Property"));
+        read.hide();
+    }
+    EXPECT_EQ(older_kinds, 5);
+    EXPECT_FALSE(list.window_built());
 }
 
 TEST(material_windows, display_quantity_items_compute_only_their_array)

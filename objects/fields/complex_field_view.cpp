@@ -347,10 +347,9 @@ QString complex_cursor_text(const xy_plotparameter_object& real, const xy_plotpa
 
 // ---- Menus ----
 
-complex_field_menus add_complex_field_menus(QMenuBar& bar, QAction* before, bool with_automatic_scaling)
+void add_complex_field_menus(QMenuBar& bar, QAction* before, bool with_automatic_scaling, complex_field_menus& menus)
 {
     using complex_field_view_unit::submenu_titled;
-    complex_field_menus menus;
     menus.import = new QAction(QStringLiteral("Import"), &bar);
     menus.export_ = new QAction(QStringLiteral("Export"), &bar);
     bar.insertAction(before, menus.import);
@@ -372,7 +371,6 @@ complex_field_menus add_complex_field_menus(QMenuBar& bar, QAction* before, bool
     menus.export_workbook = menus.workbook->addAction(QStringLiteral("Export x, real part, imaginary part"));
     menus.workbook->addSeparator();
     menus.open_workbook = menus.workbook->addAction(QStringLiteral("Open workbook"));
-    return menus;
 }
 
 void translate_complex_field_menus(const complex_field_menus& menus)
@@ -394,9 +392,9 @@ void translate_complex_field_menus(const complex_field_menus& menus)
 
 // ---- Tv_generic_complex_field ----
 
-Tv_generic_complex_field::Tv_generic_complex_field()
-    : menus(add_complex_field_menus(*MainMenu1, Help1, false))
+Tv_generic_complex_field::Tv_generic_complex_field() : menus(parts_builder())
 {
+    add_complex_field_menus(*MainMenu1, Help1, false, menus);
     resize(670, 498 + MainMenu1->sizeHint().height());
     const auto on = [this](QAction* action, auto command) {
         connect(action, &QAction::triggered, this, [this, command] {

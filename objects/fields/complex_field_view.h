@@ -76,22 +76,26 @@ QString complex_cursor_text(const xy_plotparameter_object& real, const xy_plotpa
 // parameters" and a separator at the end of "Graphics" (the older window adds "Automatic
 // scaling"), and "Workbook".
 struct complex_field_menus {
-    QAction* import = nullptr;
-    QAction* export_ = nullptr;
-    QMenu* graphics = nullptr;
-    QAction* real_plot_parameters = nullptr;
-    QAction* imag_plot_parameters = nullptr;
-    QAction* automatic_scaling = nullptr;
+    explicit complex_field_menus(window_builder& builder) : menus_builder(builder) {}
+
+    window_builder& menus_builder;
+    window_part<QAction> import{menus_builder};
+    window_part<QAction> export_{menus_builder};
+    window_part<QMenu> graphics{menus_builder};
+    window_part<QAction> real_plot_parameters{menus_builder};
+    window_part<QAction> imag_plot_parameters{menus_builder};
+    // Null in the view.
+    window_part<QAction> automatic_scaling{menus_builder};
     // The field's own scaling submenu of "Graphics", when it has one ("Autoscale graphics").
-    QMenu* scaling_submenu = nullptr;
-    QMenu* workbook = nullptr;
-    QAction* import_workbook = nullptr;
-    QAction* export_workbook = nullptr;
-    QAction* open_workbook = nullptr;
+    window_part<QMenu> scaling_submenu{menus_builder};
+    window_part<QMenu> workbook{menus_builder};
+    window_part<QAction> import_workbook{menus_builder};
+    window_part<QAction> export_workbook{menus_builder};
+    window_part<QAction> open_workbook{menus_builder};
 };
 // Adds the menus in front of the action before (the help menu). The items go to the end of the
 // field's "Graphics" menu, which is made in front of before when the window has none yet.
-complex_field_menus add_complex_field_menus(QMenuBar& bar, QAction* before, bool with_automatic_scaling);
+void add_complex_field_menus(QMenuBar& bar, QAction* before, bool with_automatic_scaling, complex_field_menus& menus);
 // The captions from the word table, when it exists. "Automatic scaling" goes to the window's own
 // item, or in the view to the field's scaling submenu.
 void translate_complex_field_menus(const complex_field_menus& menus);

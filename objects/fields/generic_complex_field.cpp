@@ -923,8 +923,14 @@ template class generic_complex_field_impl<nv_generic_field>;
 // ---- Tgeneric_complex_field ----
 
 Tgeneric_complex_field::Tgeneric_complex_field(QWidget* owner)
-    : generic_complex_field_impl<Tgeneric_field>(owner), menus(add_complex_field_menus(*MainMenu1, Help1, true))
+    : generic_complex_field_impl<Tgeneric_field>(owner), menus(parts_builder())
 {
+    add_window_step([this] { build_complex_field_menus(); });
+}
+
+void Tgeneric_complex_field::build_complex_field_menus()
+{
+    add_complex_field_menus(*MainMenu1, Help1, true, menus);
     const auto on = [this](QAction* action, auto command) { connect(action, &QAction::triggered, this, command); };
     on(menus.import, [this] { import_command(); });
     on(menus.export_, [this] { export_command(); });

@@ -219,6 +219,9 @@ public:
     // Reads the three workbook columns of the window; cells that are no number read as 0.
     virtual void import_workbook(report_window_service* window);
     void translate_controls() override;
+
+private:
+    void build_complex_field_menus();
 };
 
 // The newer model, shown in a Tv_generic_complex_field.

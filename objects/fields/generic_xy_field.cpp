@@ -555,11 +555,15 @@ template class generic_xy_field_impl<nv_generic_field>;
 
 // ---- Tgeneric_xy_field ----
 
-Tgeneric_xy_field::Tgeneric_xy_field(QWidget* owner)
-    : generic_xy_field_impl<Tgeneric_field>(owner),
-      Import1(new QAction(QStringLiteral("Import"), MainMenu1)),
-      Export1(new QAction(QStringLiteral("Export"), MainMenu1))
+Tgeneric_xy_field::Tgeneric_xy_field(QWidget* owner) : generic_xy_field_impl<Tgeneric_field>(owner)
 {
+    add_window_step([this] { build_xy_field_window(); });
+}
+
+void Tgeneric_xy_field::build_xy_field_window()
+{
+    Import1 = new QAction(QStringLiteral("Import"), MainMenu1);
+    Export1 = new QAction(QStringLiteral("Export"), MainMenu1);
     Import1->setStatusTip(QStringLiteral("Import data from a file"));
     Export1->setStatusTip(QStringLiteral("Export data to a file"));
     MainMenu1->insertAction(Help1, Import1);

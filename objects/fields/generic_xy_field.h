@@ -154,8 +154,8 @@ class Tgeneric_xy_field : public generic_xy_field_impl<Tgeneric_field> {
 public:
     explicit Tgeneric_xy_field(QWidget* owner = nullptr);
 
-    QAction* Import1;
-    QAction* Export1;
+    window_part<QAction> Import1{parts_builder()};
+    window_part<QAction> Export1{parts_builder()};
 
     // Standard files are not read by this model.
     virtual void import_standard(const QString&) {}
@@ -165,6 +165,9 @@ public:
     virtual bool export_standard(const QString& file_name);
     virtual bool export_xy(const QString& file_name);
     virtual void sort() { sort_data(); }
+
+private:
+    void build_xy_field_window();
 };
 
 // The newer model, shown in a Tv_generic_xy_field.

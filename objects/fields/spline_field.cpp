@@ -93,27 +93,10 @@ QString spline_error_text(int32_t error)
 
 using namespace spline_field_unit;
 
-Tspline_field::Tspline_field(QWidget* owner)
-    : Tgeneric_y_field(owner),
-      Points1(new QMenu(QStringLiteral("Points"), MainMenu1)),
-      AddPoint1(Points1->addAction(QStringLiteral("Add Point"))),
-      MovePoint1(Points1->addAction(QStringLiteral("Move Point"))),
-      DeletePoint1(Points1->addAction(QStringLiteral("Delete Point"))),
-      DeletePoint2(Points1->addAction(QStringLiteral("Delete all Points"))),
-      N6(Points1->addSeparator()),
-      ContinuusUpdate1(Points1->addAction(QStringLiteral("Continous Update")))
+Tspline_field::Tspline_field(QWidget* owner) : Tgeneric_y_field(owner)
 {
-    MainMenu1->insertMenu(Help1, Points1);
-    for (QAction* item : {AddPoint1, MovePoint1, DeletePoint1, ContinuusUpdate1})
-        item->setCheckable(true);
-    connect(AddPoint1, &QAction::triggered, this, [this] { set_action(1); });
-    connect(MovePoint1, &QAction::triggered, this, [this] { set_action(2); });
-    connect(DeletePoint1, &QAction::triggered, this, [this] { set_action(3); });
-    connect(DeletePoint2, &QAction::triggered, this, [this] { delete_all_points(); });
-    new knot_mouse(*drawing_image, *this);
-
+    add_window_step([this] { build_points_menu(); });
     type_spec = type_name(QStringLiteral("Spline Field"));
-    set_action(1);
     change_no_points(501);
     std::fill(y_data.begin(), y_data.end(), 0.0f);
     min = 0;
@@ -124,7 +107,29 @@ Tspline_field::Tspline_field(QWidget* owner)
     update_spline_field();
     running = true;
     set_action(2);
+}
+
+void Tspline_field::build_points_menu()
+{
+    Points1 = new QMenu(QStringLiteral("Points"), MainMenu1);
+    AddPoint1 = Points1->addAction(QStringLiteral("Add Point"));
+    MovePoint1 = Points1->addAction(QStringLiteral("Move Point"));
+    DeletePoint1 = Points1->addAction(QStringLiteral("Delete Point"));
+    DeletePoint2 = Points1->addAction(QStringLiteral("Delete all Points"));
+    N6 = Points1->addSeparator();
+    ContinuusUpdate1 = Points1->addAction(QStringLiteral("Continous Update"));
+    MainMenu1->insertMenu(Help1, Points1);
+    for (QAction* item : {AddPoint1.get(), MovePoint1.get(), DeletePoint1.get(), ContinuusUpdate1.get()})
+        item->setCheckable(true);
+    connect(AddPoint1, &QAction::triggered, this, [this] { set_action(1); });
+    connect(MovePoint1, &QAction::triggered, this, [this] { set_action(2); });
+    connect(DeletePoint1, &QAction::triggered, this, [this] { set_action(3); });
+    connect(DeletePoint2, &QAction::triggered, this, [this] { delete_all_points(); });
+    new knot_mouse(*drawing_image, *this);
+    show_action();
     ContinuusUpdate1->setChecked(true);
+    if (!status_text_.isEmpty())
+        Panel1->setText(status_text_);
 }
 
 Tspline_field::~Tspline_field() { running = false; }
@@ -143,6 +148,12 @@ void Tspline_field::default_knots()
 void Tspline_field::set_action(int16_t new_action)
 {
     action = new_action;
+    if (window_built())
+        show_action();
+}
+
+void Tspline_field::show_action()
+{
     AddPoint1->setChecked(action == 1);
     MovePoint1->setChecked(action == 2);
     DeletePoint1->setChecked(action == 3);
@@ -188,7 +199,12 @@ void Tspline_field::update_point_list()
     }
 }
 
-void Tspline_field::show_status(const QString& text) { Panel1->setText(text); }
+void Tspline_field::show_status(const QString& text)
+{
+    status_text_ = text;
+    if (window_built())
+        Panel1->setText(text);
+}
 
 void Tspline_field::update_spline_field()
 {

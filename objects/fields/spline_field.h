@@ -10,6 +10,7 @@
 #include "objects/fields/generic_y_field.h"
 
 #include <QIODevice>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -25,13 +26,13 @@ public:
     ~Tspline_field() override;
 
     // The "Points" menu.
-    QMenu* Points1;
-    QAction* AddPoint1;
-    QAction* MovePoint1;
-    QAction* DeletePoint1;
-    QAction* DeletePoint2;
-    QAction* N6;
-    QAction* ContinuusUpdate1;
+    window_part<QMenu> Points1{parts_builder()};
+    window_part<QAction> AddPoint1{parts_builder()};
+    window_part<QAction> MovePoint1{parts_builder()};
+    window_part<QAction> DeletePoint1{parts_builder()};
+    window_part<QAction> DeletePoint2{parts_builder()};
+    window_part<QAction> N6{parts_builder()};
+    window_part<QAction> ContinuusUpdate1{parts_builder()};
 
     bool running = false;
     // The knots in page millimetres, radius 1.5.
@@ -108,9 +109,15 @@ protected:
     bool inside_frame(float x_mm, float y_mm) const;
     // The knots from the circles, sorted.
     void knots_from_points();
-    // The status line.
+    // The status line, in the window whether it is built or not.
     void show_status(const QString& text);
 
 private:
+    void build_points_menu();
+    // Checks the entry of the mouse mode only.
+    void show_action();
     void move_selected_to_cursor(int32_t x, int32_t y);
+
+    // The status line's text, shown by a window built later.
+    QString status_text_;
 };
