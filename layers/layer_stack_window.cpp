@@ -363,17 +363,26 @@ void Tlayer_controller::fit_side_trees()
         return static_cast<const QAbstractItemView&>(tree).sizeHintForColumn(0) + 2 * tree.frameWidth() +
                tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
     };
-    // The trees and the grid share the row, which spans the window's contents.
+    // The trees and the grid share the row, which spans the window's contents. The trees share
+    // what the grid leaves evenly, at most a quarter of the row each; a tree that needs more than
+    // its half for its captions takes that from the other's half, not from the grid's.
     const int row = contentsRect().width();
-    const int room_each = (row - grid_width_needed()) / 2;
-    const int tree_width = std::min(row / 4, std::max({room_each, readable(*stacks), readable(*materials)}));
-    const auto fixed_at = [tree_width](const QWidget& tree) {
-        return tree.minimumWidth() == tree_width && tree.maximumWidth() == tree_width;
+    const int quarter = row / 4;
+    const int room = std::max(row - grid_width_needed(), 0);
+    const int stacks_least = std::min(quarter, readable(*stacks));
+    const int materials_least = std::min(quarter, readable(*materials));
+    const auto width_beside = [room, quarter](int least, int other_least) {
+        return std::clamp(std::min(room / 2, room - std::max(room / 2, other_least)), least, quarter);
     };
-    if (fixed_at(*stacks) && fixed_at(*materials))
+    const int stacks_width = width_beside(stacks_least, materials_least);
+    const int materials_width = width_beside(materials_least, stacks_least);
+    const auto fixed_at = [](const QWidget& tree, int width) {
+        return tree.minimumWidth() == width && tree.maximumWidth() == width;
+    };
+    if (fixed_at(*stacks, stacks_width) && fixed_at(*materials, materials_width))
         return;
-    stacks->setFixedWidth(tree_width);
-    materials->setFixedWidth(tree_width);
+    stacks->setFixedWidth(stacks_width);
+    materials->setFixedWidth(materials_width);
     layout()->activate();
 }
 

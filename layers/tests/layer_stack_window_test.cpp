@@ -483,6 +483,16 @@ TEST_F(layer_stack_window_test, wizard_launchers_check_the_entry_first)
     EXPECT_TRUE(scripted_dialogs().messages().isEmpty());
 }
 
+QString grid_and_tree_faults(Tlayer_controller& stack)
+{
+    QStringList faults;
+    for (const layout_finding& finding : check_layout(stack))
+        if (finding.kind == QStringLiteral("squeezed grid") || finding.kind == QStringLiteral("scrolled grid") ||
+            (finding.kind == QStringLiteral("elided cell") && !finding.path.startsWith(QStringLiteral("grid"))))
+            faults << finding.path + QStringLiteral(": ") + finding.kind + QStringLiteral(" ") + finding.detail;
+    return faults.join(u'\n');
+}
+
 // Each side tree takes a quarter of the window's width where the grid then shows every column
 // (1800 px); in a narrower window both give up width to the grid (1300 px), down to what their
 // captions need (1000 px, where the grid's columns do not fit beside them).
@@ -496,15 +506,11 @@ TEST_F(layer_stack_window_test, layout_gives_each_tree_a_quarter_and_centres_the
         stack.dopaint();
         const int quarter = width / 4;
         const bool whole = stack.grid->viewport()->width() >= stack.grid->horizontalHeader()->length();
-        EXPECT_EQ(stack.materials->width(), stack.stacks->width());
+        if (width != 1000)
+            EXPECT_EQ(stack.materials->width(), stack.stacks->width());
         EXPECT_EQ(stack.stacks->width() == quarter, width == 1800) << stack.stacks->width();
         EXPECT_EQ(whole, width != 1000);
-        QStringList faults;
-        for (const layout_finding& finding : check_layout(stack))
-            if (finding.kind == QStringLiteral("squeezed grid") || finding.kind == QStringLiteral("scrolled grid") ||
-                (finding.kind == QStringLiteral("elided cell") && !finding.path.startsWith(QStringLiteral("grid"))))
-                faults << finding.path + QStringLiteral(": ") + finding.kind + QStringLiteral(" ") + finding.detail;
-        EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+        EXPECT_EQ(grid_and_tree_faults(stack).toStdString(), "");
     }
     stack.resize(1000, 500);
     QApplication::processEvents();
@@ -518,6 +524,25 @@ TEST_F(layer_stack_window_test, layout_gives_each_tree_a_quarter_and_centres_the
     EXPECT_EQ(stack.speedbutton2->x(), stack.delete_button->geometry().right() + 1 + 10);
     EXPECT_EQ(stack.SpeedButton1->geometry().right() + 1, bar->width() - 2);
     EXPECT_EQ(stack.windowTitle().isEmpty(), false);
+}
+
+// At no width does the grid lose columns to a tree with room to spare: with one tree's captions
+// longer than the other's, both trees at the longer captions' width would leave the grid a few
+// pixels short at some widths.
+TEST_F(layer_stack_window_test, the_grid_is_squeezed_at_no_width_while_a_tree_has_room_to_spare)
+{
+    Tlayer_controller& stack = shown_stack({QStringLiteral("Thin film")});
+    stack.stacks->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("A stack with a much longer caption")}));
+    QString faults;
+    for (int width = 1000; width <= 1500 && faults.isEmpty(); ++width) {
+        stack.resize(width, 500);
+        QApplication::processEvents();
+        stack.dopaint();
+        faults = grid_and_tree_faults(stack);
+        if (!faults.isEmpty())
+            faults.prepend(QStringLiteral("at %1 px: ").arg(width));
+    }
+    EXPECT_EQ(faults.toStdString(), "");
 }
 
 // A window opened lower than its entries need (as a stored geometry or the arrangement below a
