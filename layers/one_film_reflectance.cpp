@@ -73,25 +73,32 @@ bool constant_medium(const float* re, const float* im, size_t count)
 // vectors of one width; its terms go through rows, each loop short enough that the processor
 // overlaps the long divisions and roots of successive points.
 constexpr size_t pass = 128;
+// The rows of a pass are filled up to whole vectors of the widest instruction set by repeating its
+// last point, so that its loops run no point by point remainder.
+constexpr size_t widest_vector = 8;
+static_assert(pass % widest_vector == 0);
 
 using pass_row = std::array<double, pass>;
 
 // A pass's rows: its values as doubles, the half-spaces' admittances, the film's generalized index
-// and admittance, and e^{2 i delta}.
+// and admittance, e^{2 i delta} and the reflectances.
 struct pass_rows {
     pass_row nu, film_re, film_im, incidence_re, incidence_im, exit_re, exit_im;
-    pass_row y_in_re, y_in_im, y_out_re, y_out_im, xi_re, xi_im, y_re, y_im, e_re, e_im;
+    pass_row y_in_re, y_in_im, y_out_re, y_out_im, xi_re, xi_im, y_re, y_im, e_re, e_im, refl;
 };
 
-// The singles as doubles.
-[[gnu::always_inline]] inline void as_doubles(size_t count, const float* __restrict from, double* __restrict to)
+// The singles [0, count) as doubles, the last repeated up to filled.
+[[gnu::always_inline]] inline void as_doubles(size_t count, size_t filled, const float* __restrict from,
+                                              double* __restrict to)
 {
     // vectorised in basic avx2 avx512f
     for (size_t i = 0; i < count; ++i)
         to[i] = from[i];
+    std::fill(to + count, to + filled, to[count - 1]);
 }
 
-// The half-spaces' admittances at each point and the film's generalized index and admittance.
+// The half-spaces' admittances at each point, the film's generalized index and, for p, its admittance (for
+// s the admittance is the index itself).
 template <uint8_t Polarization>
 [[gnu::always_inline]] inline void media_terms(size_t count, const double* __restrict incidence_re,
                                                const double* __restrict incidence_im,
@@ -116,19 +123,21 @@ template <uint8_t Polarization>
         const Tcomplex y_out = admittance<Polarization>({exit_re[i], exit_im[i]}, tangential_2);
         const Tcomplex eps{film_re[i], film_im[i]};
         const Tcomplex xi = generalized_index(eps, tangential_2);
-        const Tcomplex y = admittance<Polarization>(eps, xi);
         y_in_re[i] = y_in.real();
         y_in_im[i] = y_in.imag();
         y_out_re[i] = y_out.real();
         y_out_im[i] = y_out.imag();
         xi_re[i] = xi.real();
         xi_im[i] = xi.imag();
-        y_re[i] = y.real();
-        y_im[i] = y.imag();
+        if constexpr (Polarization != 0) {
+            const Tcomplex y = admittance<Polarization>(eps, xi);
+            y_re[i] = y.real();
+            y_im[i] = y.imag();
+        }
     }
 }
 
-// The film's generalized index and admittance between half-spaces the same at every point.
+// The film's generalized index and, for p, its admittance between half-spaces the same at every point.
 template <uint8_t Polarization>
 [[gnu::always_inline]] inline void film_terms(size_t count, const double* __restrict film_re,
                                               const double* __restrict film_im, const double tangential_2,
@@ -139,11 +148,13 @@ template <uint8_t Polarization>
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex eps{film_re[i], film_im[i]};
         const Tcomplex xi = generalized_index(eps, tangential_2);
-        const Tcomplex y = admittance<Polarization>(eps, xi);
         xi_re[i] = xi.real();
         xi_im[i] = xi.imag();
-        y_re[i] = y.real();
-        y_im[i] = y.imag();
+        if constexpr (Polarization != 0) {
+            const Tcomplex y = admittance<Polarization>(eps, xi);
+            y_re[i] = y.real();
+            y_im[i] = y.imag();
+        }
     }
 }
 
@@ -173,25 +184,33 @@ template <uint8_t Polarization>
 // With r_in = (y_in - y) / (y_in + y) and r_out = (y - y_out) / (y + y_out) at the film's two
 // boundaries, the amplitude (r_in + r_out e) / (1 + r_in r_out e) is (m q + p w e) / (p q + m w e)
 // with m = y_in - y, p = y_in + y, q = y + y_out, w = y - y_out. Points without a finite value NaN;
-// their number.
+// their number. Between half-spaces the same at every point their admittances come from media, not rows.
+template <bool ConstantMedia>
 [[gnu::always_inline]] inline size_t airy_reflectances(size_t count, const double* __restrict y_in_re,
                                                        const double* __restrict y_in_im,
                                                        const double* __restrict y_out_re,
                                                        const double* __restrict y_out_im,
                                                        const double* __restrict y_re, const double* __restrict y_im,
                                                        const double* __restrict e_re, const double* __restrict e_im,
-                                                       double* __restrict refl)
+                                                       const constant_media& media, double* __restrict refl)
 {
     constexpr double largest = std::numeric_limits<double>::max();
+    const double constant_in_re = media.incidence_y.real();
+    const double constant_in_im = media.incidence_y.imag();
+    const double constant_out_re = media.exit_y.real();
+    const double constant_out_im = media.exit_y.imag();
     size_t left = 0;
     // vectorised in avx2 avx512f
     for (size_t i = 0; i < count; ++i) {
         const Tcomplex y{y_re[i], y_im[i]};
         const Tcomplex e{e_re[i], e_im[i]};
-        const Tcomplex m{y_in_re[i] - y.real(), y_in_im[i] - y.imag()};
-        const Tcomplex p{y_in_re[i] + y.real(), y_in_im[i] + y.imag()};
-        const Tcomplex q{y.real() + y_out_re[i], y.imag() + y_out_im[i]};
-        const Tcomplex w{y.real() - y_out_re[i], y.imag() - y_out_im[i]};
+        const Tcomplex y_in{ConstantMedia ? constant_in_re : y_in_re[i], ConstantMedia ? constant_in_im : y_in_im[i]};
+        const Tcomplex y_out{ConstantMedia ? constant_out_re : y_out_re[i],
+                             ConstantMedia ? constant_out_im : y_out_im[i]};
+        const Tcomplex m{y_in.real() - y.real(), y_in.imag() - y.imag()};
+        const Tcomplex p{y_in.real() + y.real(), y_in.imag() + y.imag()};
+        const Tcomplex q{y.real() + y_out.real(), y.imag() + y_out.imag()};
+        const Tcomplex w{y.real() - y_out.real(), y.imag() - y_out.imag()};
         const Tcomplex mq = product(m, q);
         const Tcomplex pwe = product(product(p, w), e);
         const Tcomplex pq = product(p, q);
@@ -228,36 +247,38 @@ template <uint8_t Polarization, bool ConstantMedia>
                                                   double sine, double* refl)
 {
     pass_rows r;
-    if constexpr (ConstantMedia) {
-        r.y_in_re.fill(media.incidence_y.real());
-        r.y_in_im.fill(media.incidence_y.imag());
-        r.y_out_re.fill(media.exit_y.real());
-        r.y_out_im.fill(media.exit_y.imag());
-    }
     size_t left = 0;
     for (size_t start = 0; start < count; start += pass) {
         const size_t n = std::min(pass, count - start);
-        as_doubles(n, v.wavenumbers + start, r.nu.data());
-        as_doubles(n, v.film_re + start, r.film_re.data());
-        as_doubles(n, v.film_im + start, r.film_im.data());
+        const size_t filled = (n + widest_vector - 1) / widest_vector * widest_vector;
+        as_doubles(n, filled, v.wavenumbers + start, r.nu.data());
+        as_doubles(n, filled, v.film_re + start, r.film_re.data());
+        as_doubles(n, filled, v.film_im + start, r.film_im.data());
         if constexpr (ConstantMedia) {
-            film_terms<Polarization>(n, r.film_re.data(), r.film_im.data(), media.tangential_2, r.xi_re.data(),
+            film_terms<Polarization>(filled, r.film_re.data(), r.film_im.data(), media.tangential_2, r.xi_re.data(),
                                      r.xi_im.data(), r.y_re.data(), r.y_im.data());
         } else {
-            as_doubles(n, v.incidence_re + start, r.incidence_re.data());
-            as_doubles(n, v.incidence_im + start, r.incidence_im.data());
-            as_doubles(n, v.exit_re + start, r.exit_re.data());
-            as_doubles(n, v.exit_im + start, r.exit_im.data());
-            media_terms<Polarization>(n, r.incidence_re.data(), r.incidence_im.data(), r.exit_re.data(),
+            as_doubles(n, filled, v.incidence_re + start, r.incidence_re.data());
+            as_doubles(n, filled, v.incidence_im + start, r.incidence_im.data());
+            as_doubles(n, filled, v.exit_re + start, r.exit_re.data());
+            as_doubles(n, filled, v.exit_im + start, r.exit_im.data());
+            media_terms<Polarization>(filled, r.incidence_re.data(), r.incidence_im.data(), r.exit_re.data(),
                                       r.exit_im.data(), r.film_re.data(), r.film_im.data(), media, sine,
                                       r.y_in_re.data(), r.y_in_im.data(), r.y_out_re.data(), r.y_out_im.data(),
                                       r.xi_re.data(), r.xi_im.data(), r.y_re.data(), r.y_im.data());
         }
-        const size_t beyond = round_trip_phases(n, r.nu.data(), r.xi_re.data(), r.xi_im.data(), v.thickness,
+        const size_t beyond = round_trip_phases(filled, r.nu.data(), r.xi_re.data(), r.xi_im.data(), v.thickness,
                                                 r.e_re.data(), r.e_im.data());
+        // The film's admittance for s is its generalized index.
+        const pass_row& y_re = Polarization == 0 ? r.xi_re : r.y_re;
+        const pass_row& y_im = Polarization == 0 ? r.xi_im : r.y_im;
+        const size_t not_finite = airy_reflectances<ConstantMedia>(
+            filled, r.y_in_re.data(), r.y_in_im.data(), r.y_out_re.data(), r.y_out_im.data(), y_re.data(),
+            y_im.data(), r.e_re.data(), r.e_im.data(), media, r.refl.data());
+        // The repetitions of the last point are not counted.
+        left += not_finite - (std::isnan(r.refl[n - 1]) ? filled - n : 0);
         double* out = refl + start;
-        left += airy_reflectances(n, r.y_in_re.data(), r.y_in_im.data(), r.y_out_re.data(), r.y_out_im.data(),
-                                  r.y_re.data(), r.y_im.data(), r.e_re.data(), r.e_im.data(), out);
+        std::copy_n(r.refl.data(), n, out);
         if (beyond != 0)
             left += leave_points_beyond_range(n, r.nu.data(), r.xi_re.data(), r.xi_im.data(), v.thickness, out);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace stack_fixture;
@@ -184,4 +185,24 @@ TEST(OneFilmReflectance, LeavesPointsBeyondTheKernelsRangeToTheGeneralComputatio
     rows = rows_of(thin, wavenumbers);
     EXPECT_EQ(one_film_reflectances(values_of(rows, wavenumbers, 0, thin.nm), wavenumbers.size(), 0, 0, refl.data()),
               0u);
+}
+
+// A point whose film values give no finite reflectance comes out NaN and is counted once, the last
+// point of a spectrum as any other, whatever the spectrum's length.
+TEST(OneFilmReflectance, CountsEveryPointWithoutAFiniteValueOnce)
+{
+    const std::vector<float> wavenumbers = nm_grid();
+    const film_case c{"thin film", 1.5, 100, 1.0, 1.52, false, false};
+    for (const size_t count : {wavenumbers.size(), size_t{129}, size_t{128}, size_t{9}, size_t{1}}) {
+        SCOPED_TRACE(testing::Message() << count << " points");
+        spectrum_rows rows = rows_of(c, wavenumbers);
+        const size_t middle = count / 2;
+        for (const size_t i : {middle, count - 1})
+            rows.re[1][i] = std::numeric_limits<float>::quiet_NaN();
+        std::vector<double> refl(count);
+        EXPECT_EQ(one_film_reflectances(values_of(rows, wavenumbers, 0, c.nm), count, 0, 0, refl.data()),
+                  middle == count - 1 ? 1u : 2u);
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(std::isnan(refl[i]), i == middle || i == count - 1) << "point " << i;
+    }
 }
