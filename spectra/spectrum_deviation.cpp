@@ -56,16 +56,23 @@ void TSpectrum_simulation::compute_point_deviation()
     const std::span<const float> measured = measured_on_points_.read(measured_positions_, experiment->y_data);
     const std::span<const float> simulated = y_data;
     const std::span<float> differences = difference_data;
-    // vectorised in basic
-    for (size_t i = 0; i < n; ++i)
-        differences[i] = simulated[i] - measured[i];
     using spectrum_deviation_unit::sum_of_terms;
     double sum = 0.0;
     if (!weighted && !penalised) {
+        // The differences written in the pass that sums their squares.
         run_with_instruction_set(
-            [n, &sum](const float* __restrict d) { sum = sum_of_terms(n, [d](size_t i) { return d[i] * d[i]; }); },
-            differences.data());
+            [n, &sum](const float* __restrict s, const float* __restrict m, float* __restrict d) {
+                sum = sum_of_terms(n, [s, m, d](size_t i) {
+                    const float difference = s[i] - m[i];
+                    d[i] = difference;
+                    return difference * difference;
+                });
+            },
+            simulated.data(), measured.data(), differences.data());
     } else {
+        // vectorised in basic
+        for (size_t i = 0; i < n; ++i)
+            differences[i] = simulated[i] - measured[i];
         sum = sum_of_terms(n, [&](size_t i) {
             const float difference = differences[i];
             const float s = simulated[i];
