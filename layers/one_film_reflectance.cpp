@@ -272,13 +272,16 @@ template <uint8_t Polarization, bool ConstantMedia>
         // The film's admittance for s is its generalized index.
         const pass_row& y_re = Polarization == 0 ? r.xi_re : r.y_re;
         const pass_row& y_im = Polarization == 0 ? r.xi_im : r.y_im;
+        // A pass filled up to whole vectors computes into a row first.
+        double* out = refl + start;
+        double* computed = filled == n ? out : r.refl.data();
         const size_t not_finite = airy_reflectances<ConstantMedia>(
             filled, r.y_in_re.data(), r.y_in_im.data(), r.y_out_re.data(), r.y_out_im.data(), y_re.data(),
-            y_im.data(), r.e_re.data(), r.e_im.data(), media, r.refl.data());
+            y_im.data(), r.e_re.data(), r.e_im.data(), media, computed);
         // The repetitions of the last point are not counted.
-        left += not_finite - (std::isnan(r.refl[n - 1]) ? filled - n : 0);
-        double* out = refl + start;
-        std::copy_n(r.refl.data(), n, out);
+        left += not_finite - (std::isnan(computed[n - 1]) ? filled - n : 0);
+        if (computed != out)
+            std::copy_n(computed, n, out);
         if (beyond != 0)
             left += leave_points_beyond_range(n, r.nu.data(), r.xi_re.data(), r.xi_im.data(), v.thickness, out);
     }
