@@ -251,6 +251,15 @@ void TSpectrum_simulation::compute_point_values(bool without_rp_over_rs)
 void TSpectrum_simulation::compute_single_polarization_values()
 {
     using spectrum_computation_unit::mean_of_polarizations;
+    const r_t_spectrum& v = r_t_;
+    // R or T of s or p as they are: a copy.
+    const bool r_read = spectrum_type == reflectance || spectrum_type == atr;
+    if ((r_read || spectrum_type == transmittance) && (polarization_type == 0 || polarization_type == 1)) {
+        const std::vector<float>& s_row = r_read ? v.refl_s : v.trans_s;
+        const std::vector<float>& p_row = r_read ? v.refl_p : v.trans_p;
+        std::copy_n((polarization_type == 0 ? s_row : p_row).begin(), y_data.size(), y_data.begin());
+        return;
+    }
     const auto fill = [this](auto r_at, auto t_at) {
         // R and T as they are without a call per point.
         if (spectrum_type == reflectance || spectrum_type == atr) {
@@ -264,7 +273,6 @@ void TSpectrum_simulation::compute_single_polarization_values()
                 y_data[i] = single_polarization_value(spectrum_type, r_at(i), t_at(i));
         }
     };
-    const r_t_spectrum& v = r_t_;
     if (polarization_type == 0)
         fill([&v](size_t i) { return v.refl_s[i]; }, [&v](size_t i) { return v.trans_s[i]; });
     else if (polarization_type == 1)
