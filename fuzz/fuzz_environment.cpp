@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,7 +99,10 @@ void start_fuzz_environment(int& argc, char** argv)
 
 void end_fuzz_input()
 {
-    QCoreApplication::sendPostedEvents();
+    // The window system's events too (a window shown or hidden queues its exposure), which would
+    // otherwise pile up for the whole run: only an event loop delivers them. Timers and sockets
+    // are left to the waits of the program, as the input's own work.
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (message_board)
         message_board->clear();

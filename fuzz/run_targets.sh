@@ -23,6 +23,15 @@ export LSAN_OPTIONS=suppressions=$source_folder/test_support/leak_suppressions.t
 export UBSAN_OPTIONS=print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
 
+# libFuzzer's entropic schedule keeps a feature "rare", and counts it for every input that reaches it,
+# until it was met more often than this threshold (255 by default). A target whose inputs each reach a
+# whole model (the engine's) meets thousands of features per input, and with 255 it spends most of
+# its time on that bookkeeping. At 8 the engine targets ran 1.5 to 2 times the inputs per second;
+# in equal time every target compared (engine_configuration, engine_recompute, layer_stack,
+# formula, collector_view_3d) reached as many features as with 255 or more, and in equal inputs
+# about as many.
+entropic_threshold=8
+
 run_target() {
     local target=$1
     local past=()
@@ -35,6 +44,7 @@ run_target() {
     cd "$build/work/$target"
     "$build/fuzz/fuzz_$target" "$build/corpus/$target" "$source_folder/fuzz/corpus/$target" "${past[@]}" \
         -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout="$timeout" \
+        -entropic_feature_frequency_threshold="$entropic_threshold" \
         -artifact_prefix="$build/findings/$target/" -print_final_stats=1 >"$logs/$target.log" 2>&1
     echo $? >"$logs/$target.status"
 }

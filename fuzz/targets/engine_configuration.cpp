@@ -40,12 +40,14 @@ FUZZ_TARGET(engine_configuration)
     TKELDO_98_main& demonstration = fuzz_demonstration_window();
     const fuzz_choice input = pick_kind(data, size, kinds);
     const QString path = fuzz_input_file(input.data, input.size, input_name(input.kind));
+    TKELDO_98_main& window = input.kind < 2 ? configuration : demonstration;
     if (input.kind < 2)
         configuration.load_old_configuration(path);
     else if (input.kind < values_kind)
         demonstration.load_fit_parameter_set(path);
     else
         demonstration.fit_parameters->fpv_import(path);
+    set_window_back(window);
 }
 
 FUZZ_SEEDS(engine_configuration)
