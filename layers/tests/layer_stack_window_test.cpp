@@ -506,8 +506,9 @@ TEST_F(layer_stack_window_test, layout_gives_each_tree_a_quarter_and_centres_the
         stack.dopaint();
         const int quarter = width / 4;
         const bool whole = stack.grid->viewport()->width() >= stack.grid->horizontalHeader()->length();
-        if (width != 1000)
+        if (width != 1000) {
             EXPECT_EQ(stack.materials->width(), stack.stacks->width());
+        }
         EXPECT_EQ(stack.stacks->width() == quarter, width == 1800) << stack.stacks->width();
         EXPECT_EQ(whole, width != 1000);
         EXPECT_EQ(grid_and_tree_faults(stack).toStdString(), "");
