@@ -58,6 +58,11 @@ Tcollector_list::Tcollector_list(QWidget* owner) : Tgeneric_list(owner)
     OpenDialog1.default_extension = ObjectSaveDialog.default_extension = QStringLiteral("csl");
     item_kinds.clear();
     set_columns({20, 51, 46, 56, 48, 120, 190, 166});
+    add_window_step([this] { build_list_menus(); });
+}
+
+void Tcollector_list::build_list_menus()
+{
     New_button->hide();
     New2->setVisible(false);
     edit_button->hide();

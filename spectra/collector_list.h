@@ -31,17 +31,17 @@ public:
     generic_keldo_object* the_boss = nullptr;
 
     // "Import" and "New and import": the collector connects them to its imports.
-    QAction* Import1;
-    QAction* New_and_import1;
-    QAction* Autocolor1;
-    QAction* Sort1;
-    QAction* Set_to_0_1;
-    QAction* Set_to_1_1;
-    QAction* Multiply1;
-    QAction* Add_offset1;
-    QAction* Set_filenames1;
-    QAction* Activate_all1;
-    QAction* Deactivate_all1;
+    window_part<QAction> Import1{parts_builder()};
+    window_part<QAction> New_and_import1{parts_builder()};
+    window_part<QAction> Autocolor1{parts_builder()};
+    window_part<QAction> Sort1{parts_builder()};
+    window_part<QAction> Set_to_0_1{parts_builder()};
+    window_part<QAction> Set_to_1_1{parts_builder()};
+    window_part<QAction> Multiply1{parts_builder()};
+    window_part<QAction> Add_offset1{parts_builder()};
+    window_part<QAction> Set_filenames1{parts_builder()};
+    window_part<QAction> Activate_all1{parts_builder()};
+    window_part<QAction> Deactivate_all1{parts_builder()};
     // "Set all spectral units": 1/cm, eV, nm, micron, THz.
     std::vector<QAction*> unit_items;
 
@@ -127,6 +127,7 @@ public:
     void load_config(QIODevice& stream) override;
 
 private:
+    void build_list_menus();
     bool valid_row(int32_t row) const { return row >= 1 && row <= no_spectra(); }
     std::unique_ptr<Tspectrum_object> make_spectrum(const QString& type_text) const;
     void spectra_changed();

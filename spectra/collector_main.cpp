@@ -87,9 +87,14 @@ Tcollector_main::Tcollector_main(QWidget* owner) : Ty_field(owner), list(new Tco
     backup_plotparas();
     beobachter = {float(std::cos(phi_i * degree) * abstand), float(std::sin(phi_i * degree) * abstand), 2.0f};
     f_mode_bu = plotpara.frame_mode;
-    build_collector_menus();
-    connect(list->Import1, &QAction::triggered, this, [this] { import_into_selected(); });
-    connect(list->New_and_import1, &QAction::triggered, this, [this] { new_and_import(); });
+    add_window_step([this] {
+        build_collector_menus();
+        set_option_checks();
+    });
+    list->add_window_step([this] {
+        connect(list->Import1, &QAction::triggered, this, [this] { import_into_selected(); });
+        connect(list->New_and_import1, &QAction::triggered, this, [this] { new_and_import(); });
+    });
 }
 
 Tcollector_main::~Tcollector_main()
@@ -538,6 +543,9 @@ void Tcollector_main::toggle_control_characters()
 
 void Tcollector_main::set_option_checks()
 {
+    // The window's steps show the options when they build the menu.
+    if (!window_built())
+        return;
     Read_from_workbook1->setChecked(read_data_from_workbook);
     Read_from_batch_control1->setChecked(read_data_from_batch_control);
     Update_after_variation1->setChecked(update_data_after_parameter_variation);

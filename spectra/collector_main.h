@@ -89,25 +89,25 @@ public:
     spec_unit_type backup_spectral_unit = spec_unit_type::nanometer;
 
     // ---- Menus ----
-    QAction* Read_from_workbook1;
-    QAction* Read_from_batch_control1;
-    QAction* Update_after_variation1;
-    QAction* Update_after_fluctuation1;
-    QAction* Read_from_worksheet1;
-    QAction* Read_from_cell1;
-    QAction* Use_control_characters1;
-    QAction* Show_list1;
-    QAction* Autocolor1;
-    QAction* Clear_list1;
-    QAction* New_and_import1;
-    QAction* from_scan_file1;
-    QAction* Edit_legend1;
-    QAction* Import_block_downwards1;
-    QAction* Import_p_block_downwards1;
-    QAction* Import_block_left_to_right1;
-    QAction* Import_p_block_left_to_right1;
-    QAction* Export_p_block_downwards1;
-    QAction* Export_p_block_left_to_right1;
+    window_part<QAction> Read_from_workbook1{parts_builder()};
+    window_part<QAction> Read_from_batch_control1{parts_builder()};
+    window_part<QAction> Update_after_variation1{parts_builder()};
+    window_part<QAction> Update_after_fluctuation1{parts_builder()};
+    window_part<QAction> Read_from_worksheet1{parts_builder()};
+    window_part<QAction> Read_from_cell1{parts_builder()};
+    window_part<QAction> Use_control_characters1{parts_builder()};
+    window_part<QAction> Show_list1{parts_builder()};
+    window_part<QAction> Autocolor1{parts_builder()};
+    window_part<QAction> Clear_list1{parts_builder()};
+    window_part<QAction> New_and_import1{parts_builder()};
+    window_part<QAction> from_scan_file1{parts_builder()};
+    window_part<QAction> Edit_legend1{parts_builder()};
+    window_part<QAction> Import_block_downwards1{parts_builder()};
+    window_part<QAction> Import_p_block_downwards1{parts_builder()};
+    window_part<QAction> Import_block_left_to_right1{parts_builder()};
+    window_part<QAction> Import_p_block_left_to_right1{parts_builder()};
+    window_part<QAction> Export_p_block_downwards1{parts_builder()};
+    window_part<QAction> Export_p_block_left_to_right1{parts_builder()};
     // The view buttons: Up, Down, Right, Left, Forw., Backw., then the 2-D, grid, crosshatch and
     // gray-scale pictures.
     std::vector<QToolButton*> view_buttons;

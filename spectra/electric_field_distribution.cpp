@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 namespace electric_field_distribution_unit {
@@ -102,8 +103,10 @@ void TElectric_field_distribution::build_distribution_menus()
     Automatic_update1 = options->addAction(QStringLiteral("Automatic update"));
     Automatic_update1->setCheckable(true);
     connect(Report2, &QAction::triggered, this, [this] { report_distribution(); });
-    for (QAction* hidden : {New_and_import1, from_scan_file1, Clear_list1, Import_block_downwards1,
-                            Import_p_block_downwards1, Import_block_left_to_right1, Import_p_block_left_to_right1})
+    for (QAction* hidden :
+         std::initializer_list<QAction*>{New_and_import1, from_scan_file1, Clear_list1, Import_block_downwards1,
+                                         Import_p_block_downwards1, Import_block_left_to_right1,
+                                         Import_p_block_left_to_right1})
         hidden->setVisible(false);
     if (Import1)
         Import1->menuAction()->setVisible(false);

@@ -89,6 +89,12 @@ TEST(InterpolatedTablesStream, ThreeNTablesAndTwoKTablesRoundTripThroughTheMater
     m.update_data();
     EXPECT_EQ(copy->real_data, m.real_data);
     EXPECT_EQ(copy->imag_data, m.imag_data);
+    // Neither the tables' collectors nor their lists were ever shown, so none built its window.
+    for (const auto* collector : {&m.n_tables, &m.k_tables, &copy->n_tables, &copy->k_tables}) {
+        const auto& tables_collector = dynamic_cast<const Tcollector_main&>(**collector);
+        EXPECT_FALSE(tables_collector.window_built());
+        EXPECT_FALSE(tables_collector.list->window_built());
+    }
 }
 
 }  // namespace interpolated_tables_stream_test
