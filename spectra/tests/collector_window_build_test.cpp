@@ -99,8 +99,9 @@ TEST(collector_window_build, every_way_to_a_collector_window_never_shown_builds_
         EXPECT_FALSE(collector->Update_after_fluctuation1->isChecked());
         EXPECT_TRUE(collector->Use_control_characters1->isChecked());
         // A shown window stores where it is shown.
-        if (!collector->isVisible())
+        if (!collector->isVisible()) {
             EXPECT_EQ(stored(*collector, current_program_object_version), unbuilt);
+        }
 
         // The list's own menus.
         Tcollector_list& list = *collector->list;
