@@ -6,6 +6,7 @@
 #include "objects/fields/generic_xy_field.h"
 #include "objects/fields/spline_field.h"
 #include "objects/tests/field_test_support.h"
+#include "test_support/window_reach.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -72,21 +73,6 @@ const field_kind kinds[] = {
      }},
 };
 
-struct way {
-    const char* name;
-    std::function<void(Tgeneric_field&, QWidget& host)> reach;
-};
-
-const way ways[] = {
-    {"shown", [](Tgeneric_field& field, QWidget&) { field.show(); }},
-    {"shown inside another window",
-     [](Tgeneric_field& field, QWidget& host) {
-         field.setParent(&host);
-         host.show();
-     }},
-    {"drawn into a picture", [](Tgeneric_field& field, QWidget&) { field.grab(); }},
-    {"its menu bar asked for", [](Tgeneric_field& field, QWidget&) { field.MainMenu1->actions(); }},
-};
 
 TEST(field_window_build, every_way_to_a_field_window_never_shown_builds_it_first)
 {
@@ -96,7 +82,7 @@ TEST(field_window_build, every_way_to_a_field_window_never_shown_builds_it_first
         const std::unique_ptr<Tgeneric_field> source = kind.make();
         source->set_range(400.0f, 800.0f, 41, spec_unit_type::nanometer);
         const QByteArray saved = stored(*source, current_program_object_version);
-        for (const way& w : ways) {
+        for (const window_reach<Tgeneric_field>& w : ways_to_a_window<Tgeneric_field>()) {
             SCOPED_TRACE(std::string(kind.name) + ", " + w.name);
             QWidget host;
             std::unique_ptr<Tgeneric_field> field = kind.make();
@@ -112,8 +98,9 @@ TEST(field_window_build, every_way_to_a_field_window_never_shown_builds_it_first
             ASSERT_TRUE(field->window_built());
             kind.check(*field);
             // A shown window stores where it is shown.
-            if (!field->isVisible())
+            if (!field->isVisible()) {
                 EXPECT_EQ(stored(*field, current_program_object_version), unbuilt);
+            }
             EXPECT_FALSE(source->window_built());
             field->setParent(nullptr);
         }

@@ -5,6 +5,7 @@
 #include "foundation/foundation_startup.h"
 #include "objects/tests/field_test_support.h"
 #include "spectra/collector_main.h"
+#include "test_support/window_reach.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace collector_window_build_test {
@@ -37,21 +37,6 @@ QStringList spectrum_names(const Tcollector_list& list)
     return names;
 }
 
-struct way {
-    const char* name;
-    std::function<void(Tcollector_main&, QWidget& host)> reach;
-};
-
-const way ways[] = {
-    {"shown", [](Tcollector_main& collector, QWidget&) { collector.show(); }},
-    {"shown inside another window",
-     [](Tcollector_main& collector, QWidget& host) {
-         collector.setParent(&host);
-         host.show();
-     }},
-    {"drawn into a picture", [](Tcollector_main& collector, QWidget&) { collector.grab(); }},
-    {"its menu bar asked for", [](Tcollector_main& collector, QWidget&) { collector.MainMenu1->actions(); }},
-};
 
 // Restores the drawing option the collectors show.
 struct control_characters_guard {
@@ -76,7 +61,7 @@ TEST(collector_window_build, every_way_to_a_collector_window_never_shown_builds_
     use_subscript_superscript_control_chars = true;
     const QByteArray saved = stored(source, current_program_object_version);
 
-    for (const way& w : ways) {
+    for (const window_reach<Tcollector_main>& w : ways_to_a_window<Tcollector_main>()) {
         SCOPED_TRACE(w.name);
         QWidget host;
         auto collector = std::make_unique<Tcollector_main>();
