@@ -502,8 +502,9 @@ TEST_F(engine_window_test, a_refused_load_puts_the_model_away_only_when_reading_
             << scripted_dialogs().messages().front().toStdString();
         EXPECT_EQ(loading.clean_ups > 0, each.reading_began);
         EXPECT_EQ(loading.recomputations, each.reading_began ? 1 : 0);
-        if (!each.reading_began)
+        if (!each.reading_began) {
             EXPECT_EQ(configuration_stream(loading), stream_before) << "the model is as it was, bit for bit";
+        }
         EXPECT_EQ(loading.sample_description_text, QStringLiteral("unsaved work"));
         EXPECT_EQ(loading.stacks->count(), stacks_before);
         EXPECT_EQ(loading.the_spectra->count(), spectra_before);

@@ -126,8 +126,9 @@ TEST_F(object_references_test, a_term_that_is_not_found_again_leaves_the_paramet
     parameter.send_best_value();
     EXPECT_EQ(parameter.gone_target_text(), QStringLiteral("The parameter's term was deleted"));
     EXPECT_FALSE(parameter.has_target());
-    if (message_board)
+    if (message_board) {
         EXPECT_EQ(message_board->lines().size(), lines + 1);
+    }
 }
 
 }  // namespace
