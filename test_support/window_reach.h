@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QAction>
+#include <QMenuBar>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -27,4 +30,14 @@ const std::array<window_reach<Window>, 4>& ways_to_a_window()
         {"its menu bar asked for", [](Window& window, QWidget&) { window.MainMenu1->actions(); }},
     }};
     return ways;
+}
+
+// The visible captions of a menu bar, without accelerator marks.
+inline QStringList bar_captions(const QMenuBar& bar)
+{
+    QStringList captions;
+    for (const QAction* action : bar.actions())
+        if (action->isVisible())
+            captions << QString(action->text()).remove(u'&');
+    return captions;
 }

@@ -22,16 +22,6 @@ namespace field_window_build_test {
 
 using namespace field_test_support;
 
-// The visible captions of the menu bar, without accelerator marks.
-QStringList bar_captions(QMenuBar& bar)
-{
-    QStringList captions;
-    for (const QAction* action : bar.actions())
-        if (action->isVisible())
-            captions << QString(action->text()).remove(u'&');
-    return captions;
-}
-
 struct field_kind {
     const char* name;
     std::function<std::unique_ptr<Tgeneric_field>()> make;

@@ -19,16 +19,6 @@ namespace collector_window_build_test {
 
 using namespace field_test_support;
 
-// The visible captions of the menu bar, without accelerator marks.
-QStringList bar_captions(QMenuBar& bar)
-{
-    QStringList captions;
-    for (const QAction* action : bar.actions())
-        if (action->isVisible())
-            captions << QString(action->text()).remove(u'&');
-    return captions;
-}
-
 QStringList spectrum_names(const Tcollector_list& list)
 {
     QStringList names;
