@@ -5,28 +5,19 @@
 #include "fitting/master_model.h"
 #include "foundation/folders.h"
 #include "foundation/number_text.h"
+#include "fuzz/object_files.h"
 #include "integral_quantities/u_value.h"
 #include "objects/object_file.h"
 #include "views/view_elements.h"
 
-#include <QBuffer>
 #include <QFile>
 
 namespace {
 
-QByteArray stored_configuration(TKELDO_98_main& window)
-{
-    QByteArray stream;
-    QBuffer buffer(&stream);
-    buffer.open(QIODevice::WriteOnly);
-    window.store_config(buffer);
-    return stream;
-}
-
 // A window with what it held before the first input.
 struct kept_window {
     explicit kept_window(TKELDO_98_main& made)
-        : window(made), configuration(made), stream(stored_configuration(made)),
+        : window(made), configuration(made), stream(stream_of(made)),
           history_lines(made.configuration_history_list.size())
     {
     }
@@ -89,7 +80,7 @@ void set_window_back(TKELDO_98_main& window)
     // times that.
     QStringList& history = window.configuration_history_list;
     if (history.size() == kept.history_lines &&
-        (configurations_read ? window.last_file_refused : stored_configuration(window) == kept.stream))
+        (configurations_read ? window.last_file_refused : stream_of(window) == kept.stream))
         return;
     window.clean_up();
     kept.configuration.restore();

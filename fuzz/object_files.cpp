@@ -22,8 +22,6 @@ QByteArray saved_object_file(generic_keldo_object& object)
     return file_bytes(path);
 }
 
-namespace {
-
 QByteArray stream_of(generic_keldo_object& object)
 {
     QByteArray stream;
@@ -32,8 +30,6 @@ QByteArray stream_of(generic_keldo_object& object)
     object.store_config(buffer);
     return stream;
 }
-
-}  // namespace
 
 reused_object::reused_object(std::unique_ptr<generic_keldo_object> object)
     : object_(std::move(object)), built_(*object_), built_stream_(stream_of(*object_))

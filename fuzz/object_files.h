@@ -18,6 +18,8 @@ class generic_keldo_object;
 bool load_object_from_bytes(generic_keldo_object& object, const uint8_t* data, size_t size);
 // The file the object saves.
 QByteArray saved_object_file(generic_keldo_object& object);
+// The stream the object stores of itself.
+QByteArray stream_of(generic_keldo_object& object);
 
 // An object built once per process and set back before each input by reading back the stream it
 // stored when built, unless its stream shows it unchanged: building its window for every input cost
