@@ -109,7 +109,7 @@ bool TKELDO_98_main::generate_sql_table_for_fit_results()
 void TKELDO_98_main::write_fit_results_to_sql_table()
 {
     auto* database = dynamic_cast<Tconfig_db_window*>(MySQL_database_window);
-    const auto fail = [this] { show_message(QStringLiteral("Error wrting to SQL database - try again!")); };
+    const auto fail = [] { show_message(QStringLiteral("Error wrting to SQL database - try again!")); };
     if (!database || !database->save_sample_and_spectra_to_database(*this)) {
         fail();
         return;

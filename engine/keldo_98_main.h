@@ -638,7 +638,7 @@ public:
     int32_t fitparameter_decimals(int32_t n) const;
     int32_t no_fit_parameters() const override;
     // Sends the value to the fit parameter's target at once; nothing is recomputed.
-    virtual void set_fit_parameter(int32_t n, float value);
+    void set_fit_parameter(int32_t n, float value) override;
     float optical_function(int32_t n) const;
     QString optical_function_name(int32_t n) const;
     int32_t optical_function_decimals(int32_t n) const;
@@ -1017,7 +1017,7 @@ public:
     // ---- Scripts (script_interpreter.cpp, script_commands_*.cpp): one command a line ----
     // The lines in order until one answers false; an exception ends the script with a board line
     // naming the line, and clears doing_something.
-    virtual void execute_script(const QStringList& script);
+    void execute_script(const QStringList& script) override;
     // False when the script is to stop after this line.
     virtual bool process_script_line(const QString& line);
     // As a clicked script element runs its script: only while doing_something is false, which is

@@ -106,8 +106,8 @@ void TEllipsometry::build_ellipsometry_menus()
 
     // The workbook exchanges both quantities.
     hide({Importxy1, Exportxy1, m.workbook_separator, Importxyfromlefttoright1, Exportxyfromlefttoright1});
-    const auto with_workbook = [this](auto command) {
-        return [this, command] {
+    const auto with_workbook = [](auto command) {
+        return [command] {
             if (!report_window) {
                 show_message(QStringLiteral("The workbook window is not available."));
                 return;

@@ -62,7 +62,7 @@ public:
     void import_data_from_file();
     void import_data_from_clipboard();
     void Transitions1Click();
-    void Update1Click();
+    void Update1Click() override;
 
     void create_treeview_item(QTreeWidgetItem* parent) override;
     // The value field's section, then the term list's.
