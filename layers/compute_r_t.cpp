@@ -61,7 +61,7 @@ spectral_values_view point_view(flattened_stack& stack, float& wavenumber)
     }
     const float* start = v.data();
     return {&wavenumber,          start,           start + layers,     start + 2 * layers, start + 3 * layers,
-            start + 4 * layers, start + 5 * layers, start + 6 * layers, 1};
+            start + 4 * layers, start + 5 * layers, start + 6 * layers, 1,          nullptr};
 }
 
 }  // namespace compute_r_t_unit

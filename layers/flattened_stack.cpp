@@ -27,6 +27,7 @@ void spectral_layer_values::resize(size_t layers, size_t points)
                                        &km_scattering})
         values->resize(layers * points);
     dielectric_functions_only = false;
+    constancy.assign(layers, row_constancy::unknown);
 }
 
 void spectral_layer_values::resize_dielectric_functions(size_t layers, size_t points)
@@ -39,6 +40,7 @@ void spectral_layer_values::resize_dielectric_functions(size_t layers, size_t po
                                        &im_epsilon2, &km_absorption, &km_scattering})
         values->clear();
     dielectric_functions_only = true;
+    constancy.assign(layers, row_constancy::unknown);
 }
 
 grouping_result form_groups_and_spaces(flattened_stack& stack)

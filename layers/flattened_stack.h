@@ -197,6 +197,9 @@ struct coherent_workspace {
 
 // The values of every flattened layer at each wavenumber of a spectrum, as the records hold them
 // at one point: one array per quantity, the values of layer j at point i at j * points + i.
+// What is known of a layer's dielectric-function rows: one value at every point, or not.
+enum class row_constancy : uint8_t { unknown, constant, varying };
+
 struct spectral_layer_values {
     std::vector<float> wavenumbers;
     std::vector<float> re_epsilon;
@@ -214,6 +217,9 @@ struct spectral_layer_values {
     // Only re_epsilon and im_epsilon hold values, the other arrays are empty: the values of plain
     // layers, whose other quantities are neutral (no rough interface, nothing measured).
     bool dielectric_functions_only = false;
+    // Per layer what the writer of the dielectric-function rows knows of their constancy. Both
+    // resizes make it unknown; a writer of rows that knows more sets it afterwards.
+    std::vector<row_constancy> constancy;
 
     size_t points() const { return wavenumbers.size(); }
     // Sizes every array for the layers and points; the values are left to the caller.

@@ -14,6 +14,7 @@
 #include "foundation/spectral_unit.h"
 #include "layers/compute_r_t.h"
 #include "layers/layer_kinds.h"
+#include "layers/one_film_reflectance.h"
 #include "layers/concentration_gradient.h"
 #include "layers/included_stack.h"
 #include "layers/layer_stack_list.h"
@@ -649,6 +650,7 @@ void Tlayer_controller::forget_flattenings()
     prepared_entries_.clear();
     kept_flattening_.clear();
     flattening_kept_ = false;
+    row_readings_.clear();
     clear_space_and_interface_list();
     simple_layer_list.layers.clear();
     master_layer_list.layers.clear();
@@ -724,6 +726,7 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
         values.resize(layers, points);
     std::copy(wavenumbers.begin(), wavenumbers.end(), values.wavenumbers.begin());
     if (!materials_only) {
+        row_readings_.clear();
         for (size_t i = 0; i < points; ++i) {
             prepare_wavenumber_new(wavenumbers[i], preparation_angle);
             for (size_t j = 0; j < layers; ++j) {
@@ -751,6 +754,7 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
         ++spectrum_generation_;
     }
     material_spectra_.resize(layers);
+    row_readings_.resize(layers);
     // Each material once: the records of its layers share its values.
     std::vector<std::pair<const generic_keldo_object*, size_t>>& read = materials_read_;
     read.clear();
@@ -759,21 +763,30 @@ void Tlayer_controller::prepare_spectrum(std::span<const float> wavenumbers, flo
         const auto row = static_cast<std::ptrdiff_t>(j * points);
         const auto re = values.re_epsilon.begin() + row;
         const auto im = values.im_epsilon.begin() + row;
+        row_reading& held = row_readings_[j];
         const auto earlier = std::find_if(read.begin(), read.end(),
                                           [&layer](const auto& r) { return r.first == layer.df_ptr; });
         if (earlier != read.end()) {
             const auto from = static_cast<std::ptrdiff_t>(earlier->second * points);
             std::copy_n(values.re_epsilon.begin() + from, points, re);
             std::copy_n(values.im_epsilon.begin() + from, points, im);
-            continue;
-        }
-        if (material_spectra_[j].read(layer.df_ptr, wavenumbers, spectrum_generation_, std::span(&*re, points),
-                                      std::span(&*im, points))) {
+            held = {0, row_readings_[earlier->second].constancy};
+        } else if (material_spectrum& spectrum = material_spectra_[j];
+                   spectrum.read(layer.df_ptr, wavenumbers, spectrum_generation_, std::span(&*re, points),
+                                 std::span(&*im, points), held.reading)) {
             read.emplace_back(layer.df_ptr, j);
+            // The constancy of a reading is found when it comes again: a material a fit varies is
+            // never scanned for it.
+            if (spectrum.reading() != held.reading)
+                held = {spectrum.reading(), row_constancy::unknown};
+            else if (held.constancy == row_constancy::unknown && points > 0)
+                held.constancy = constant_medium(&*re, &*im, points) ? row_constancy::constant : row_constancy::varying;
         } else {
             std::fill_n(re, points, layer.re_epsilon);
             std::fill_n(im, points, layer.im_epsilon);
+            held = {0, row_constancy::constant};
         }
+        values.constancy[j] = held.constancy;
     }
 }
 

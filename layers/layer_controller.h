@@ -391,6 +391,13 @@ private:
     // prepare_spectrum's readings, one for each flattened layer, and the wavenumbers they were
     // read at with their generation (counting each change).
     std::vector<material_spectrum> material_spectra_;
+    // Per flattened layer the reading its rows hold (0 for values not read from a material_spectrum)
+    // and what is known of their constancy; empty after rows written point by point.
+    struct row_reading {
+        uint64_t reading = 0;
+        row_constancy constancy = row_constancy::unknown;
+    };
+    std::vector<row_reading> row_readings_;
     std::vector<float> spectrum_wavenumbers_;
     uint64_t spectrum_generation_ = 0;
     void forget_flattenings();

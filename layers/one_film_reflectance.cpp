@@ -51,24 +51,6 @@ struct constant_media {
     Tcomplex incidence_epsilon;
 };
 
-// Whether a medium's rows hold one value at every point, bit for bit.
-bool constant_medium(const float* re, const float* im, size_t count)
-{
-    uint32_t differing = 0;
-    run_with_instruction_set(
-        [count, &differing](const float* __restrict re, const float* __restrict im) {
-            const uint32_t first_re = std::bit_cast<uint32_t>(re[0]);
-            const uint32_t first_im = std::bit_cast<uint32_t>(im[0]);
-            uint32_t bits = 0;
-            // vectorised in basic avx2 avx512f
-            for (size_t i = 0; i < count; ++i)
-                bits |= (std::bit_cast<uint32_t>(re[i]) ^ first_re) | (std::bit_cast<uint32_t>(im[i]) ^ first_im);
-            differing = bits;
-        },
-        re, im);
-    return differing == 0;
-}
-
 // Points per pass. The singles of a pass are taken as doubles first, so that its loops run on
 // vectors of one width; its terms go through rows, each loop short enough that the processor
 // overlaps the long divisions and roots of successive points.
@@ -290,6 +272,23 @@ template <uint8_t Polarization, bool ConstantMedia>
 
 }  // namespace
 
+bool constant_medium(const float* re, const float* im, size_t count)
+{
+    uint32_t differing = 0;
+    run_with_instruction_set(
+        [count, &differing](const float* __restrict re, const float* __restrict im) {
+            const uint32_t first_re = std::bit_cast<uint32_t>(re[0]);
+            const uint32_t first_im = std::bit_cast<uint32_t>(im[0]);
+            uint32_t bits = 0;
+            // vectorised in basic avx2 avx512f
+            for (size_t i = 0; i < count; ++i)
+                bits |= (std::bit_cast<uint32_t>(re[i]) ^ first_re) | (std::bit_cast<uint32_t>(im[i]) ^ first_im);
+            differing = bits;
+        },
+        re, im);
+    return differing == 0;
+}
+
 size_t one_film_reflectances(const one_film_values& v, size_t count, float angle, uint8_t polarization,
                              double* refl)
 {
@@ -297,8 +296,11 @@ size_t one_film_reflectances(const one_film_values& v, size_t count, float angle
         return 0;
     const double sine = std::sin(angle * (std::numbers::pi / 180));
     const bool replaced = v.incidence_epsilon.has_value();
-    const bool constant = (replaced || constant_medium(v.incidence_re, v.incidence_im, count))
-                          && constant_medium(v.exit_re, v.exit_im, count);
+    const auto constant_row = [count](const std::optional<bool>& known, const float* re, const float* im) {
+        return known ? *known : constant_medium(re, im, count);
+    };
+    const bool constant = (replaced || constant_row(v.constant_incidence, v.incidence_re, v.incidence_im))
+                          && constant_row(v.constant_exit, v.exit_re, v.exit_im);
     const Tcomplex incidence = replaced ? *v.incidence_epsilon : Tcomplex{v.incidence_re[0], v.incidence_im[0]};
     const Tcomplex exit{v.exit_re[0], v.exit_im[0]};
     constant_media media{tangential_2_of(incidence, sine), {}, {}, replaced, incidence};

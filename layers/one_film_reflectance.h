@@ -25,7 +25,14 @@ struct one_film_values {
     const float* exit_im;
     std::optional<Tcomplex> incidence_epsilon;
     float thickness;
+    // Whether the rows of the incidence and the exit medium hold one value at every point, where
+    // the caller knows it; the rows are read for it otherwise.
+    std::optional<bool> constant_incidence;
+    std::optional<bool> constant_exit;
 };
+
+// Whether a medium's rows [0, count) hold one value at every point, bit for bit.
+bool constant_medium(const float* re, const float* im, size_t count);
 
 // The reflectances of the points [0, count) into refl, at the angle of incidence in degrees as the
 // stack computation takes it (above 90 light from the bottom, whose media the values then name);

@@ -862,6 +862,13 @@ void one_film_points(flattened_stack& stack, const spectral_values_view& v, size
     const size_t incidence = angle > 90 ? 0 : 2;
     const size_t exit = 2 - incidence;
     const auto row = [&v, first](const float* values, size_t j) { return values + j * v.points + first; };
+    // A row constant at every point is so on every part of it; one that is not may be on a part.
+    const auto constant = [&v, whole = first == 0 && count == v.points](size_t j) -> std::optional<bool> {
+        const row_constancy c = v.constancy ? v.constancy[j] : row_constancy::unknown;
+        if (c == row_constancy::constant || (c == row_constancy::varying && whole))
+            return c == row_constancy::constant;
+        return std::nullopt;
+    };
     const one_film_values film{v.wavenumbers + first,
                                row(v.re_epsilon, 1),
                                row(v.im_epsilon, 1),
@@ -870,7 +877,9 @@ void one_film_points(flattened_stack& stack, const spectral_values_view& v, size
                                row(v.re_epsilon, exit),
                                row(v.im_epsilon, exit),
                                incidence_epsilon,
-                               stack.layers[1].thickness};
+                               stack.layers[1].thickness,
+                               constant(incidence),
+                               constant(exit)};
     std::vector<double>& intensities = stack.spectral_scratch.values;
     if (intensities.size() < count)
         intensities.resize(count);
@@ -1105,7 +1114,8 @@ int32_t compute_r_t_spectrum(flattened_stack& stack, float angle, r_t_spectrum& 
                                         s.measured_transmittance.data(),
                                         s.measured_reflectance_top.data(),
                                         s.measured_reflectance_bottom.data(),
-                                        points};
+                                        points,
+                                        s.constancy.size() == stack.layers.size() ? s.constancy.data() : nullptr};
         float* refl[2] = {s_asked && refl_asked ? result.refl_s.data() : nullptr,
                           p_asked && refl_asked ? result.refl_p.data() : nullptr};
         float* trans[2] = {s_asked && trans_asked ? result.trans_s.data() : nullptr,

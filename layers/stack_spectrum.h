@@ -73,6 +73,9 @@ struct spectral_values_view {
     const float* measured_reflectance_top;
     const float* measured_reflectance_bottom;
     size_t points;  // the values of layer j at point i lie at j * points + i
+    // Per layer what is known of the constancy of its dielectric function over the points; null
+    // when nothing is.
+    const row_constancy* constancy;
 };
 
 void compute_points(flattened_stack& stack, const spectral_values_view& values, size_t first, size_t count,

@@ -61,7 +61,7 @@ one_film_values values_of(const spectrum_rows& rows, const std::vector<float>& w
     const size_t exit = 2 - incidence;
     return {wavenumbers.data(),      rows.re[1].data(),    rows.im[1].data(),    rows.re[incidence].data(),
             rows.im[incidence].data(), rows.re[exit].data(), rows.im[exit].data(), std::nullopt,
-            static_cast<float>(nm * 1e-7)};
+            static_cast<float>(nm * 1e-7),   std::nullopt,         std::nullopt};
 }
 
 // R and T of the general computation at point i in doubles, from the values it leaves in the

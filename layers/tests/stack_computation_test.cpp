@@ -516,3 +516,99 @@ TEST_F(StackComputation, EditsOfTheSequenceAfterAComputationGiveTheSpectrumOfAFr
         EXPECT_EQ(after.trans_p, expected.trans_p);
     }
 }
+
+TEST_F(StackComputation, OneFilmReflectanceFollowsEveryChangeOfAMedium)
+{
+    // The media's readings are kept between spectra, and with them whether each holds one value
+    // at every point: after a change of a medium the reflectance of one film, as a fit asks for
+    // it, must be what a fresh stack computes.
+    nv_dielectric_function& film = materials.add("Film");
+    film.set_range(5000, 30000, 6, spec_unit_type::wavenumber);
+    film.real_data = {4.0f, 4.2f, 4.5f, 4.9f, 5.4f, 6.0f};
+    film.imag_data = {0.01f, 0.02f, 0.05f, 0.1f, 0.3f, 0.8f};
+    materials.add_index("Sapphire", 1.76);
+    materials.add_index("Glass", 1.52, 1e-6);
+    const auto glass = [this]() -> nv_dielectric_function& {
+        bool found = false;
+        return dynamic_cast<nv_dielectric_function&>(*materials.pointer_to_df(QStringLiteral("Glass"), found, false));
+    };
+    const auto built = [this] {
+        auto stack = stack_of({"Halfspace", "Thin film", "Halfspace"});
+        stack->assign_material_to_layer("Film", 1);
+        stack->assign_material_to_bottom_halfspace("Glass");
+        layer_at(*stack, 1).thickness = 80e-7f;
+        return stack;
+    };
+    std::vector<float> wavenumbers;
+    for (float nu = 6000; nu < 29000; nu += 1111.1f)
+        wavenumbers.push_back(nu);
+    // R of s at normal incidence and R of p at 40 degrees, each alone.
+    const auto reflectances = [&wavenumbers](Tlayer_controller& stack) {
+        std::vector<std::vector<float>> found;
+        for (const bool s : {true, false}) {
+            const float angle = s ? 0.0f : 40.0f;
+            EXPECT_TRUE(stack.prepare_layer_list_new());
+            stack.prepare_spectrum(wavenumbers, angle);
+            r_t_spectrum spectrum;
+            const r_t_request asked{s ? polarizations::s : polarizations::p, intensities::reflectance};
+            EXPECT_EQ(stack.compute_r_t_spectrum(angle, spectrum, std::nullopt, asked), 0);
+            found.push_back(s ? spectrum.refl_s : spectrum.refl_p);
+        }
+        return found;
+    };
+    struct change {
+        const char* what;
+        // Done once, before the stacks' own changes.
+        std::function<void()> of_materials;
+        std::function<void(Tlayer_controller&)> of_stack;
+    };
+    const auto no_material_change = [] {};
+    const auto no_stack_change = [](Tlayer_controller&) {};
+    const auto glass_again = [](Tlayer_controller& stack) { stack.assign_material_to_bottom_halfspace("Glass"); };
+    const change changes[] = {
+        {"the substrate's value edited", [&] { test_materials::set_index(glass(), 1.6, 1e-6); }, no_stack_change},
+        {"the substrate made dispersive", [&] { glass().real_data = {2.2f, 2.4f}; }, no_stack_change},
+        {"the substrate's material swapped", no_material_change,
+         [](Tlayer_controller& stack) { stack.assign_material_to_bottom_halfspace("Sapphire"); }},
+        {"the incidence medium's material swapped", no_material_change,
+         [](Tlayer_controller& stack) { stack.assign_material_to_top_halfspace("Sapphire"); }},
+        {"the film deleted and another put in its place", no_material_change,
+         [](Tlayer_controller& stack) {
+             stack.grid_row = 2;
+             stack.delete_item_no_question();
+             stack.grid_row = 2;
+             stack.new_item(QStringLiteral("Thin film"));
+             stack.assign_material_to_layer("Sapphire", 1);
+             layer_at(stack, 1).thickness = 50e-7f;
+         }},
+        {"the substrate's material read anew from its file",
+         [this] {
+             for (auto& material : materials.materials)
+                 if (material->name() == QStringLiteral("Glass")) {
+                     auto read_anew = std::make_unique<nv_dielectric_function>(QStringLiteral("Glass"));
+                     test_materials::set_index(*read_anew, 1.45, 0.0);
+                     material = std::move(read_anew);
+                 }
+         },
+         glass_again},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        test_materials::set_index(glass(), 1.52, 1e-6);
+        auto computed_before = built();
+        const std::vector<std::vector<float>> before = reflectances(*computed_before);
+        // Computed again, the media's readings are kept; a third time their constancy is known.
+        for (int32_t again = 0; again < 2; ++again)
+            EXPECT_EQ(reflectances(*computed_before), before);
+        c.of_materials();
+        c.of_stack(*computed_before);
+        const std::vector<std::vector<float>> after = reflectances(*computed_before);
+
+        auto fresh = built();
+        c.of_stack(*fresh);
+        ASSERT_EQ(fresh->count(), 3);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, reflectances(*fresh));
+        EXPECT_EQ(reflectances(*computed_before), after);
+    }
+}

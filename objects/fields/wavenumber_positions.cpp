@@ -225,6 +225,7 @@ std::span<const float> kept_reading::read(const wavenumber_positions& positions,
     // A run of the values themselves needs neither a reading nor a check that they changed.
     if (const std::span<const float> run = positions.run_of(values); !run.empty()) {
         positions_ = nullptr;
+        ++readings_;
         return run;
     }
     const bool same = positions_ == &positions && changes_ == positions.changes() && values.size() == seen_.size()
@@ -235,6 +236,7 @@ std::span<const float> kept_reading::read(const wavenumber_positions& positions,
         seen_.assign(values.begin(), values.end());
         positions_ = &positions;
         changes_ = positions.changes();
+        ++readings_;
     }
     return read_;
 }

@@ -78,9 +78,14 @@ public:
     // copy (positions.run_of): valid while neither the values nor this reading change.
     std::span<const float> read(const wavenumber_positions& positions, std::span<const float> values);
 
+    // Counts the calls of read() whose values may differ from the call's before (read anew, or a
+    // run of the values given): the same count, the same values bit for bit.
+    uint64_t changes() const { return readings_; }
+
 private:
     const wavenumber_positions* positions_ = nullptr;
     uint64_t changes_ = 0;
+    uint64_t readings_ = 0;
     std::vector<float> seen_;
     std::vector<float> read_;
 };
