@@ -321,6 +321,7 @@ void TKELDO_98_main::load_fit_parameter_set_layout(QIODevice& stream, bool newes
     // The parameters the set replaces go through the list's one removal path.
     if (!fit_parameters->every_item_may_go(QStringLiteral("Loading a fit parameter set")))
         throw set_refused();
+    ++fit_parameter_sets_taken;
     for (size_t i = 0; i < set.materials.size(); ++i) {
         generic_keldo_object* material = the_df_list->item(int32_t(i));
         if (auto* old_model = dynamic_cast<Tgeneric_complex_field*>(material))

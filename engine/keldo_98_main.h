@@ -187,6 +187,9 @@ public:
     // Whether the last load refused its file and put the configuration back as it was, so that the
     // caller gives the file dialogs their names back too.
     bool last_file_refused = false;
+    // Counts the fit-parameter sets taken: a set refused while it was read leaves the count, and
+    // the configuration, as they were.
+    uint64_t fit_parameter_sets_taken = 0;
     // "start.kq2" beside the executable.
     QString start_file() const;
     // Menu "Start configuration": asks, then loads the start file.

@@ -210,6 +210,9 @@ public:
     void fpv_import_displayed_values_from_text(const QString& text);
     // The lines of the file, then update. False, with an error message, when it cannot be read.
     bool fpv_import(const QString& file_name);
+    // Counts the values the imports above stored and sent: an import that leaves it as it was
+    // changed no fit parameter and nothing of the model.
+    uint64_t values_imported = 0;
     void export_values_to_fpv_file();
     void import_values_from_fpv_file();
 

@@ -91,6 +91,7 @@ void Tfit_parameter_list::fpv_import_pairs(const QStringList& lines, bool displa
         fit_parameter& fp = *found;
         fp.best_value = displayed && fp.factor != 0.0f ? value / fp.factor : value;
         fp.send_best_value();
+        ++values_imported;
     }
 }
 

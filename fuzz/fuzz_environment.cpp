@@ -104,8 +104,14 @@ void end_fuzz_input()
     // are left to the waits of the program, as the input's own work.
     QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (message_board)
-        message_board->clear();
+    // Hidden again as the process starts it: a board that an input showed would be drawn, and
+    // take the lines that go to a visible board only, for every input after it. A board without a
+    // line is left as it is: clearing makes its text document anew.
+    if (message_board) {
+        if (!message_board->lines().isEmpty())
+            message_board->clear();
+        message_board->hide();
+    }
 }
 
 void answer_input_boxes_with(const QString& text)

@@ -38,7 +38,7 @@ struct fuzz_target_entry {
 };
 
 // Ends every input: the windows its objects let go with deleteLater go now, events posted meanwhile
-// and the window system's are delivered and the message board's lines are cleared, so that each
+// and the window system's are delivered and the message board is cleared and hidden, so that each
 // input starts from the same process and leaves no memory behind. An input that leaves more
 // allocated than it found (kept windows, a line on the board) makes libFuzzer run it again and scan
 // the whole heap for leaks, which costs many times what the input does.

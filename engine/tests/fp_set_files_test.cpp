@@ -244,6 +244,50 @@ TEST_F(fp_set_files_test, a_set_refused_part_way_changes_nothing)
     EXPECT_EQ(configuration_stream(*window), before);
 }
 
+// A set or a values file that changes the configuration is counted; one refused, or one naming no
+// fit parameter or no number, leaves both the counts and the configuration as they were.
+TEST_F(fp_set_files_test, the_counts_of_sets_and_values_taken_follow_the_loads_that_change_the_configuration)
+{
+    ASSERT_TRUE(window->store_fit_parameter_set(path(QStringLiteral("set.fps"))));
+    ASSERT_TRUE(parameters().fpv_export(path(QStringLiteral("values.fpv"))));
+    const QByteArray set = file_bytes(path(QStringLiteral("set.fps")));
+    QByteArray other_materials = set;
+    // The material count follows the 4-byte generation.
+    other_materials[4] = char(other_materials[4] + 1);
+    const QByteArray first_name = parameters().items[0]->name().toUtf8();
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        bool counted;
+    } loads[] = {
+        {"taken.fps", set, true},
+        {"other_materials.fps", other_materials, false},
+        {"cut.fps", set.left(set.size() / 2), false},
+        {"taken.fpv", file_bytes(path(QStringLiteral("values.fpv"))), true},
+        {"unknown_name.fpv", "no fit parameter\r\n1.5\r\n", false},
+        {"no_number.fpv", first_name + "\r\nthick\r\n", false},
+        {"name_only.fpv", first_name + "\r\n", false},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.file);
+        const QString file = path(QString::fromLatin1(load.file));
+        write_file_bytes(file, load.bytes);
+        const QByteArray before = configuration_stream(*window);
+        const uint64_t sets_before = window->fit_parameter_sets_taken;
+        const uint64_t values_before = parameters().values_imported;
+        if (file.endsWith(QStringLiteral(".fps")))
+            window->load_fit_parameter_set(file);
+        else
+            parameters().fpv_import(file);
+        const bool counted =
+            window->fit_parameter_sets_taken != sets_before || parameters().values_imported != values_before;
+        EXPECT_EQ(counted, load.counted);
+        if (!counted) {
+            EXPECT_EQ(configuration_stream(*window), before);
+        }
+    }
+}
+
 TEST_F(fp_set_files_test, pool_entries_are_stored_by_name_and_loaded_by_a_sequence_step)
 {
     scripted_dialogs().queue_text(QStringLiteral("first"));
