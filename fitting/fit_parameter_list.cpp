@@ -62,16 +62,18 @@ Tfit_parameter_list::Tfit_parameter_list(QWidget* owner) : plain_item_list<fit_p
     setWindowTitle(QStringLiteral("Fit parameters"));
     type_spec = type_name(QStringLiteral("Fit parameter list"));
     set_columns({20, 80, 218, 95, 65, 60, 54, 33});
-    Type_selection->hide();
-    edit_button->hide();
-    Edit1->setVisible(false);
-    build_menus();
-    grid->viewport()->installEventFilter(this);
-    grid->installEventFilter(this);
-    grid->setAcceptDrops(false);
-    grid->viewport()->setAcceptDrops(false);
     setAcceptDrops(true);
-    new grid_drag_starter(*grid, [this] { drag_current_row(); });
+    add_window_step([this] {
+        Type_selection->hide();
+        edit_button->hide();
+        Edit1->setVisible(false);
+        build_menus();
+        grid->viewport()->installEventFilter(this);
+        grid->installEventFilter(this);
+        grid->setAcceptDrops(false);
+        grid->viewport()->setAcceptDrops(false);
+        new grid_drag_starter(*grid, [this] { drag_current_row(); });
+    });
 }
 
 void Tfit_parameter_list::export_to_json_file()

@@ -26,12 +26,14 @@ Tmaster_parameters::Tmaster_parameters(QWidget* owner)
     setWindowTitle(QStringLiteral("Master parameters"));
     type_spec = type_name(QStringLiteral("Fit parameter list"));
     set_columns({20, 107, 177, 75});
-    Type_selection->hide();
-    edit_button->hide();
-    Edit1->setVisible(false);
-    Fluctuation1 = MainMenu1->addAction(QStringLiteral("Fluctuation"));
-    connect(Fluctuation1, &QAction::triggered, this, [this] { edit_fluctuation(); });
-    grid->viewport()->installEventFilter(this);
+    add_window_step([this] {
+        Type_selection->hide();
+        edit_button->hide();
+        Edit1->setVisible(false);
+        Fluctuation1 = MainMenu1->addAction(QStringLiteral("Fluctuation"));
+        connect(Fluctuation1, &QAction::triggered, this, [this] { edit_fluctuation(); });
+        grid->viewport()->installEventFilter(this);
+    });
 }
 
 master_parameter& Tmaster_parameters::new_master_parameter()

@@ -21,7 +21,7 @@ public:
     explicit Tmaster_parameters(QWidget* owner = nullptr);
 
     // "Fluctuation": the current row's fluctuation dialog.
-    QAction* Fluctuation1;
+    window_part<QAction> Fluctuation1{parts_builder()};
 
     // Appends "Noname", value 0, 2 digits.
     virtual master_parameter& new_master_parameter();

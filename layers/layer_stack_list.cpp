@@ -41,11 +41,13 @@ Tlayer_stack_list::Tlayer_stack_list(QWidget* owner) : Tgeneric_list(owner), dra
     set_columns({20, 117});
     type_spec = type_name(QStringLiteral("Layer stack list"));
     setWindowTitle(QStringLiteral("Layer stacks"));
-    File1->menuAction()->setVisible(false);
-    Help1->setVisible(false);
-    Type_selection->hide();
-    Duplicate1->setVisible(true);
-    grid->viewport()->installEventFilter(this);
+    add_window_step([this] {
+        File1->menuAction()->setVisible(false);
+        Help1->setVisible(false);
+        Type_selection->hide();
+        Duplicate1->setVisible(true);
+        grid->viewport()->installEventFilter(this);
+    });
 }
 
 Tlayer_controller* Tlayer_stack_list::stack(int32_t index) const

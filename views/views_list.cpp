@@ -19,15 +19,16 @@ Tviews_list::Tviews_list(QWidget* owner) : Tgeneric_list(owner)
     item_kinds.clear();
     type_selection_texts = QStringList{QStringLiteral("Generic view"), QStringLiteral("Field view")};
     set_columns({20, 234});
-    if (Type_selection)
+    add_window_step([this] {
         Type_selection->setVisible(false);
-    QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
-    Actions1 = actions->menuAction();
-    Createviewofspectra1 = actions->addAction(QStringLiteral("Create view of spectra"));
-    Createviewofopticalconstants1 = actions->addAction(QStringLiteral("Create view of optical constants"));
-    connect(Createviewofspectra1, &QAction::triggered, this, [this] { create_view_of_spectra(); });
-    connect(Createviewofopticalconstants1, &QAction::triggered, this, [this] { create_view_of_optical_constants(); });
-    set_grid();
+        QMenu* actions = MainMenu1->addMenu(QStringLiteral("Actions"));
+        Actions1 = actions->menuAction();
+        Createviewofspectra1 = actions->addAction(QStringLiteral("Create view of spectra"));
+        Createviewofopticalconstants1 = actions->addAction(QStringLiteral("Create view of optical constants"));
+        connect(Createviewofspectra1, &QAction::triggered, this, [this] { create_view_of_spectra(); });
+        connect(Createviewofopticalconstants1, &QAction::triggered, this,
+                [this] { create_view_of_optical_constants(); });
+    });
 }
 
 void Tviews_list::Update1Click()

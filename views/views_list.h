@@ -24,9 +24,9 @@ public:
 
     // The owner main window; every page gets it as its the_boss.
     QWidget* the_boss = nullptr;
-    QAction* Actions1;
-    QAction* Createviewofspectra1;
-    QAction* Createviewofopticalconstants1;
+    window_part<QAction> Actions1{parts_builder()};
+    window_part<QAction> Createviewofspectra1{parts_builder()};
+    window_part<QAction> Createviewofopticalconstants1{parts_builder()};
 
     TView_list* page(int32_t index) const;
     // The page of the selected grid row; null without one.

@@ -14,6 +14,7 @@
 #include "spectra/spectra_list.h"
 #include "test_support/header_drag.h"
 #include "test_support/layout_check.h"
+#include "test_support/window_reach.h"
 #include "views/view_list.h"
 #include "views/views_list.h"
 
@@ -165,3 +166,45 @@ TEST_F(object_list_windows_test, the_workbook_columns_widen_to_what_a_report_wri
 }
 
 }  // namespace
+
+// The main window's own lists build their windows when first reached, not when the window is made
+// or a configuration read: each way to a list's window never shown builds it with the list's own
+// menu items and hidden controls.
+TEST_F(object_list_windows_test, the_main_windows_lists_build_their_windows_when_first_reached)
+{
+    struct list_case {
+        const char* name;
+        Tgeneric_list& (*list)(TKELDO_98_main& window);
+        std::vector<const char*> captions;
+        std::vector<const char*> absent_captions;
+    };
+    const std::vector<list_case> cases{
+        {"views", [](TKELDO_98_main& w) -> Tgeneric_list& { return *w.views; }, {"Actions"}, {}},
+        {"master parameters", [](TKELDO_98_main& w) -> Tgeneric_list& { return *w.masters; }, {"Fluctuation"}, {}},
+        {"layer stacks", [](TKELDO_98_main& w) -> Tgeneric_list& { return *w.stacks; }, {}, {"File"}},
+        {"fit parameters", [](TKELDO_98_main& w) -> Tgeneric_list& { return *w.fit_parameters; }, {"Edit"}, {}},
+    };
+    for (const window_reach<Tgeneric_list>& way : ways_to_a_window<Tgeneric_list>()) {
+        SCOPED_TRACE(way.name);
+        for (const list_case& c : cases) {
+            SCOPED_TRACE(c.name);
+            // The host outlives the window, whose lists may have moved into it.
+            QWidget host;
+            const std::unique_ptr<TKELDO_98_main> made = make_window();
+            build_demo_configuration(*made);
+            Tgeneric_list& list = c.list(*made);
+            for (const list_case& other : cases)
+                EXPECT_FALSE(other.list(*made).window_built()) << other.name;
+
+            way.reach(list, host);
+            ASSERT_TRUE(list.window_built());
+            const QStringList captions = bar_captions(*list.MainMenu1);
+            for (const char* caption : c.captions)
+                EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
+            for (const char* caption : c.absent_captions)
+                EXPECT_FALSE(captions.contains(QLatin1String(caption))) << caption;
+            EXPECT_TRUE(list.Type_selection->isHidden());
+            EXPECT_EQ(list.grid->model()->rowCount(), list.row_count - 1);
+        }
+    }
+}
