@@ -183,8 +183,9 @@ TEST(keldo_main_window, a_batch_series_stops_at_the_first_sample_without_a_new_s
         EXPECT_TRUE(QFileInfo(folder.filePath(second_file)).isDir() != each.device_fails);
         const QStringList messages = scripted_dialogs().messages();
         ASSERT_GE(messages.size(), 2);
-        if (each.message)
+        if (each.message) {
             EXPECT_EQ(messages[messages.size() - 2], QString::fromLatin1(each.message));
+        }
         EXPECT_EQ(messages.back(), QStringLiteral("Data acquisition stopped at sample S00002."));
         EXPECT_FALSE(messages.contains(QStringLiteral("All spectra have been measured!")));
     }

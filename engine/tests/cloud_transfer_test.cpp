@@ -170,7 +170,7 @@ TEST_F(cloud_transfer, the_websites_export_and_save_as_write_no_password)
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file.toStdString();
         const QByteArray bytes = written.readAll();
-        for (const QString password : {QStringLiteral("geheim"), QStringLiteral("zweites"), QStringLiteral("drittes")}) {
+        for (const QString& password : {QStringLiteral("geheim"), QStringLiteral("zweites"), QStringLiteral("drittes")}) {
             const QByteArray utf16(reinterpret_cast<const char*>(password.utf16()), password.size() * 2);
             EXPECT_FALSE(bytes.contains(password.toUtf8()) || bytes.contains(utf16))
                 << file.toStdString() << " holds " << password.toStdString();

@@ -164,8 +164,9 @@ TEST_F(connection_password_test, each_editor_masks_the_password_stores_it_and_co
         EXPECT_TRUE(row.edit_and_connect());
         for (const QString& line : board_lines() + messages())
             EXPECT_FALSE(line.contains(typed_password)) << line.toStdString();
-        if (w)
+        if (w) {
             EXPECT_FALSE(w->tovra_messageboard->toPlainText().contains(typed_password));
+        }
         EXPECT_EQ(files_holding_the_password(), QStringList());
         if (w)
             end_window();

@@ -118,7 +118,7 @@ protected:
     // A result of its own pane (counting up from 1000), settled, into the current product's folder.
     void drop_result()
     {
-        dropped_result result{product, 1000 + int(dropped.size())};
+        dropped_result result{product, 1000 + int(dropped.size()), {}};
         result.file = result_intake::results_path() + QStringLiteral("walk%1.txt").arg(result.pane);
         QStringList lines = result_lines(float(result.pane));
         lines[7] = QString::number(result.pane);
@@ -365,9 +365,10 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
         w.go_offline();
         const std::set<int> panes = stored_panes(w.store.poi_results);
         for (const dropped_result& result : dropped)
-            if (result.product == name && !result.deleted)
+            if (result.product == name && !result.deleted) {
                 EXPECT_TRUE(panes.count(result.pane)) << name.toStdString() << ": pane " << result.pane << " not stored"
                                                       << (QFile::exists(result.file) ? ", its file waits" : "");
+            }
         if (name != QStringLiteral("DemoProduct") || !mirror_writes_rows(w))
             continue;
         // Every row given to the mirror has its outcome: rows_waiting leaves out those at its writer.
@@ -375,9 +376,10 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
             << w.mirror.rows_waiting() << " rows wait";
         const QStringList rows = mirrored_panes_of(db, name);
         for (const dropped_result& result : dropped)
-            if (result.mirrored && result.filed && result.product == name)
+            if (result.mirrored && result.filed && result.product == name) {
                 EXPECT_TRUE(rows.contains(QString::number(result.pane)))
                     << "pane " << result.pane << " not mirrored\n" << board_lines().filter("SQL").join('\n').toStdString();
+            }
     }
 
     // Closed as the program ends, each product's store reads back with its results, and no save
@@ -389,8 +391,9 @@ TEST_P(operator_random_walk, leaves_the_window_standing_and_loses_no_result)
         EXPECT_EQ(read_back.state, 0) << name.toStdString();
         const std::set<int> panes = stored_panes(read_back);
         for (const dropped_result& result : dropped)
-            if (result.product == name && result.filed)
+            if (result.product == name && result.filed) {
                 EXPECT_TRUE(panes.count(result.pane)) << name.toStdString() << ": pane " << result.pane << " not saved";
+            }
     }
     QDirIterator files(folders.base(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
