@@ -22,7 +22,7 @@ namespace {
 // The item of the list's window with the caption, the window built as its first showing builds it.
 QAction* list_action(Tfit_parameter_list& list, const QString& caption)
 {
-    list.ensure_window_built();
+    list.object_form::ensure_window_built();
     for (QAction* action : list.findChildren<QAction*>())
         if (action->text() == caption)
             return action;

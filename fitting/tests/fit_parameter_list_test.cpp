@@ -456,7 +456,7 @@ TEST_F(FitParameterListTest, fit_order_commands_keys_and_refusals)
 TEST_F(FitParameterListTest, menu_commands_act_or_refuse)
 {
     const auto trigger = [this](const QString& caption) {
-        fits.ensure_window_built();
+        fits.object_form::ensure_window_built();
         for (QAction* action : fits.findChildren<QAction*>())
             if (action->text() == caption) {
                 action->trigger();

@@ -62,6 +62,8 @@ private:
 TEST_F(FitSearchesTest, prefit_sets_are_made_browsed_and_loaded)
 {
     fit_parameter& a = parameter(QStringLiteral("a"), 1.0f);
+    // The caption is a button of the list's window.
+    fits.object_form::ensure_window_built();
     EXPECT_EQ(fits.prefit_caption->text(), "Pre-fit set (0/0)");
     fits.prefit_set_new();
     EXPECT_EQ(fits.prefit_caption->text(), "Pre-fit set (1/1)");

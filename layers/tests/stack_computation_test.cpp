@@ -16,6 +16,16 @@ constexpr float nm_550 = static_cast<float>(1e7 / 550.0);
 
 class StackComputation : public controller_test {
 protected:
+    // A material of six table values between 5000 and 30000 1/cm, absorbing more towards the top.
+    nv_dielectric_function& add_dispersive(const char* name)
+    {
+        nv_dielectric_function& made = materials.add(name);
+        made.set_range(5000, 30000, 6, spec_unit_type::wavenumber);
+        made.real_data = {4.0f, 4.2f, 4.5f, 4.9f, 5.4f, 6.0f};
+        made.imag_data = {0.01f, 0.02f, 0.05f, 0.1f, 0.3f, 0.8f};
+        return made;
+    }
+
     struct r_t {
         float r = -1;
         float t = -1;
@@ -323,10 +333,7 @@ TEST_F(StackComputation, EllipseAndPartialStackThroughTheStack)
 TEST_F(StackComputation, SpectrumThroughTheControllerEqualsItsPoints)
 {
     // A dispersive table, a superlattice sharing two materials, an incoherent pane.
-    nv_dielectric_function& dispersive = materials.add("Dispersive");
-    dispersive.set_range(5000, 30000, 6, spec_unit_type::wavenumber);
-    dispersive.real_data = {4.0f, 4.2f, 4.5f, 4.9f, 5.4f, 6.0f};
-    dispersive.imag_data = {0.01f, 0.02f, 0.05f, 0.1f, 0.3f, 0.8f};
+    add_dispersive("Dispersive");
     materials.add_index("Low", 1.46);
     materials.add_index("Glass", 1.52, 1e-6);
     auto stack = stack_of({"Halfspace", "Begin superlattice", "Thin film", "Thin film", "End superlattice",
@@ -376,10 +383,7 @@ TEST_F(StackComputation, SpectrumFollowsChangedMaterialValuesAndWavenumbers)
 {
     // The readings of the materials are kept between spectra: a changed value, a changed grid and
     // changed wavenumbers must all be read anew.
-    nv_dielectric_function& dispersive = materials.add("Dispersive");
-    dispersive.set_range(5000, 30000, 6, spec_unit_type::wavenumber);
-    dispersive.real_data = {4.0f, 4.2f, 4.5f, 4.9f, 5.4f, 6.0f};
-    dispersive.imag_data = {0.01f, 0.02f, 0.05f, 0.1f, 0.3f, 0.8f};
+    nv_dielectric_function& dispersive = add_dispersive("Dispersive");
     materials.add_index("Glass", 1.52, 1e-6);
     auto stack = stack_of({"Halfspace", "Thin film", "Halfspace"});
     stack->assign_material_to_layer("Dispersive", 1);
@@ -522,10 +526,7 @@ TEST_F(StackComputation, OneFilmReflectanceFollowsEveryChangeOfAMedium)
     // The media's readings are kept between spectra, and with them whether each holds one value
     // at every point: after a change of a medium the reflectance of one film, as a fit asks for
     // it, must be what a fresh stack computes.
-    nv_dielectric_function& film = materials.add("Film");
-    film.set_range(5000, 30000, 6, spec_unit_type::wavenumber);
-    film.real_data = {4.0f, 4.2f, 4.5f, 4.9f, 5.4f, 6.0f};
-    film.imag_data = {0.01f, 0.02f, 0.05f, 0.1f, 0.3f, 0.8f};
+    add_dispersive("Film");
     materials.add_index("Sapphire", 1.76);
     materials.add_index("Glass", 1.52, 1e-6);
     const auto glass = [this]() -> nv_dielectric_function& {
